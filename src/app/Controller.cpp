@@ -1,0 +1,87 @@
+#include "app/Controller.h"
+
+
+#include "views/SchemaView.h"
+#include "app/ViewDispatch.h"
+#include "nav/Separator.h"
+
+namespace merovin {
+
+const char* ViewKindName(ViewKind kind) {
+  switch (kind) {
+    case ViewKind::None: return "None";
+    case ViewKind::Schema: return "Schema";
+    case ViewKind::LastWriteBlock: return "LastWriteBlock";
+    case ViewKind::BlobIndex: return "BlobIndex";
+    case ViewKind::BlobData: return "BlobData";
+    case ViewKind::BlobTimeline: return "BlobTimeline";
+  }
+  return "None";
+}
+
+std::string PathExtension(const std::string& path) {
+  const std::size_t sep = path.find_last_of(kPathSeparators);
+  const std::size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) return {};
+  return path.substr(dot);
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+void Controller::SetPathBox(const std::string& text) {
+  pathBox_ = text;
+  host_.PathBoxChanged(pathBox_);
+}
+
+void Controller::ShowFile(const std::string& path) {
+  host_.TablesAboutToChange();
+  header_.Clear();
+  contents_.Clear();
+  viewKind_ = ViewKind::None;
+  const std::string extension = PathExtension(path);
+  for (const ViewEntry& view : ViewTable()) {
+    if (EqualsIgnoringCase(extension, view.extension)) {
+      ViewTarget target{header_, contents_, host_};
+      view.show(path, target);
+      viewKind_ = view.kind;
+      break;
+    }
+  }
+  currentPath_ = path;
+  host_.TablesChanged();
+}
+
+void Controller::OnRefresh() { ShowFile(pathBox_); }
+
+void Controller::OnF5() { ShowFile(currentPath_); }
+
+void Controller::OnContentsColumnClick(int column) {
+  if (viewKind_ != ViewKind::Schema) return;
+  auto moved = contents_.SortRecords(
+      [column](const std::uint8_t* a, const std::uint8_t* b) { return CompareSchemaBlocks(a, b, column); });
+  host_.RowsReordered(moved);
+}
+
+void Controller::OnContentsDblClk(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= contents_.RowCount()) return;
+  if (viewKind_ == ViewKind::Schema || viewKind_ == ViewKind::LastWriteBlock) OnJumpBlobIndex();
+}
+
+void Controller::Navigate(const std::string& path) {
+  SetPathBox(path);
+  ShowFile(path);
+}
+
+void Controller::OnDropPath(const std::string& path) {
+  SetPathBox(DropTarget(path));
+  OnRefresh();
+}
+
+}  // namespace merovin

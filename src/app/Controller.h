@@ -1,0 +1,74 @@
+#pragma once
+// The main window's state and commands, without a window: the two tables,
+// the view kind, the current path and the path box, ShowFile and every
+// command. The desktop window and the command line forward to it.
+#include <string>
+
+#include "app/ControllerHost.h"
+#include "app/ViewKind.h"
+#include "views/Table.h"
+
+namespace merovin {
+
+class Controller {
+ public:
+  explicit Controller(ControllerHost& host) : host_(host) {}
+
+  ViewKind GetViewKind() const { return viewKind_; }
+  const std::string& CurrentPath() const { return currentPath_; }
+  const std::string& PathBox() const { return pathBox_; }
+  const Table& HeaderList() const { return header_; }
+  const Table& ContentsList() const { return contents_; }
+
+  // Browse, the drop handler and the navigation commands write the path box;
+  // the user cannot type into it.
+  void SetPathBox(const std::string& text);
+
+  // Empties both tables, picks the view by the path's extension, lets it fill
+  // the tables and makes the path the current path.
+  void ShowFile(const std::string& path);
+
+  // Shows the path box's text, whole, however long (Refresh button).
+  void OnRefresh();
+  // Shows the current path again (the F5 key).
+  void OnF5();
+  // Sorts the contents list by a clicked column; only while a schema is shown.
+  void OnContentsColumnClick(int column);
+  // A double-click on the contents list; row is the row under the pointer or
+  // negative when there is none.
+  void OnContentsDblClk(int row);
+
+  // Navigation: each builds a path from the current one, writes it into the
+  // path box and shows it; when no path can be built it does nothing.
+  void OnPrevBlock();
+  void OnNextBlock();
+  void OnJumpSchema();
+  void OnJumpLastWriteBlock();
+  void OnJumpBlobIndex();
+  void OnJumpBlobData();
+  void OnJumpBlobTimeline();
+
+  // The path that a drop of the item shows: a file's own path; for a folder,
+  // its database's schema file.
+  std::string DropTarget(const std::string& path) const;
+  // A dropped file or folder: its target into the path box, then Refresh.
+  void OnDropPath(const std::string& path);
+
+ private:
+  void Navigate(const std::string& path);
+
+  ControllerHost& host_;
+  ViewKind viewKind_ = ViewKind::None;
+  std::string currentPath_;
+  std::string pathBox_;
+  Table header_;
+  Table contents_;
+};
+
+// The extension of a path: from the last "." of its last component to the
+// end; empty when that component has none.
+std::string PathExtension(const std::string& path);
+// Letter case of A to Z ignored.
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+
+}  // namespace merovin

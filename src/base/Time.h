@@ -1,0 +1,28 @@
+#pragma once
+// Times of the database: signed 64-bit microseconds since
+// 1970-01-01 00:00:00 UTC.
+#include <cstdint>
+#include <string>
+
+namespace Tovi {
+
+struct SysTime {
+  int wYear = 0;
+  int wMonth = 0;
+  int wDayOfWeek = 0;
+  int wDay = 0;
+  int wHour = 0;
+  int wMinute = 0;
+  int wSecond = 0;
+  int wMilliseconds = 0;
+};
+
+// Local time of the process's time zone. Non-zero on success; fails when the
+// instant cannot be converted or its local year is not 1 to 9999.
+int TimeToLocalSysTime(std::int64_t time, SysTime& out);
+
+// Formats by a pattern of yyyy, MM, dd, HH, mm, ss and fff; other characters
+// stand as they are. Non-zero on success.
+int GetDateTimeFormat(std::string& out, const std::string& pattern, const SysTime& time);
+
+}  // namespace Tovi

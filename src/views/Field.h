@@ -1,0 +1,69 @@
+#pragma once
+// A record layout is described once, as a table of fields (offset, form,
+// label); the same table drives reading and display.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace merovin {
+
+// How the bytes of one field are read and shown.
+enum class Form : std::uint8_t {
+  Dec32,           // 4 bytes, "%d" read as signed
+  Dec8,            // 1 byte, "%d"
+  Hex32,           // 4 bytes, "0x%08x"
+  BlockId,         // 4 bytes, FormatBlockId
+  StreamId,        // 17 bytes, FormatStreamId
+  GuidText,        // 16 bytes, GUID text
+  Time,            // 8 bytes, FormatTime
+  TimeWithValue,   // 8 bytes, FormatTimeWithValue
+  GroupedS32,      // 4 bytes widened with sign, FormatGroupedNumber
+  GroupedU32,      // 4 bytes widened without sign
+  GroupedS64,      // 8 bytes
+  PdbTypeName,     // 4 bytes, database type name
+  MountStateName,  // 4 bytes
+  BlockTypeName,   // 4 bytes
+  EncTypeName,     // 2 bytes
+  Resolution,      // 8 bytes: width and height, "%dx%d"
+  Count_
+};
+
+// Bytes that a field of the form occupies.
+std::size_t FormWidth(Form form);
+// The field's text; bytes holds at least FormWidth(form) bytes.
+std::string FormatField(Form form, const std::uint8_t* bytes);
+
+// One field of a fixed header: a row "Item" / "Contents" of the header list.
+struct HeaderField {
+  std::uint32_t offset;
+  Form form;
+  std::string_view label;
+};
+
+// Where a contents-list cell takes its text from.
+enum class CellSource : std::uint8_t {
+  RowNumber,   // the row's index, counted from 0, grouped
+  RowOffset,   // the file position of the record, grouped
+  Field,       // a field of the stored record bytes
+  ExtraField,  // a field of the row's extra part (a node's first stream
+               // info); empty when the row has none
+};
+
+struct ColumnSpec {
+  std::string_view title;
+  int width;
+  CellSource source;
+  std::uint32_t offset = 0;  // into the stored row bytes
+  Form form = Form::Dec32;
+};
+
+// How a contents list's rows are stored and shown: recordBytes stored bytes
+// per row, and the columns in order.
+struct ContentsLayout {
+  std::uint32_t recordBytes;
+  std::span<const ColumnSpec> columns;
+};
+
+}  // namespace merovin

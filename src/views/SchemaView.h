@@ -1,0 +1,43 @@
+#pragma once
+// The schema file (.scm): a 65-byte header, 101-byte block records, an
+// 8-byte checksum trailer and the stored checksum.
+#include <cstdint>
+#include <string>
+
+#include "base/FileIo.h"
+#include "views/ViewTarget.h"
+
+namespace merovin {
+
+constexpr std::uint32_t kSchemaHeaderSize = 65;
+constexpr std::uint32_t kSchemaBlockSize = 101;
+constexpr std::uint32_t kSchemaTrailerSize = 8;
+
+// Field offsets used outside the layout tables.
+namespace schema {
+constexpr std::uint32_t kStructSize = 0;
+constexpr std::uint32_t kBlockCount = 49;
+constexpr std::uint32_t kAllocColSize = 53;
+constexpr std::uint32_t kAllocRowSize = 57;
+// In a SchemaBlock.
+constexpr std::uint32_t kBlockId = 4;
+constexpr std::uint32_t kStreamGuid = 8;
+constexpr std::uint32_t kStreamIndex = 24;
+constexpr std::uint32_t kRecType = 29;
+constexpr std::uint32_t kStartTime = 33;
+constexpr std::uint32_t kEndTime = 41;
+}  // namespace schema
+
+const ContentsLayout& SchemaBlockLayout();
+
+void ShowSchemaFile(const std::string& path, ViewTarget& out);
+
+// 1 when the checksum recomputed over the header and the block records
+// equals the stored one, else 0. Moves the file position.
+int VerifySchemaChecksum(Tovi::FileIo& file, const std::uint8_t* header);
+
+// Order of two block records for a click on the contents column: negative,
+// 0 or positive.
+int CompareSchemaBlocks(const std::uint8_t* a, const std::uint8_t* b, int column);
+
+}  // namespace merovin

@@ -1,0 +1,85 @@
+#pragma once
+// One of the two tables every view fills: an ordered list of columns and an
+// ordered list of rows.
+//
+// The header list holds a few text rows. The contents list holds record rows:
+// per row only the record's own bytes, its file position and a flag byte;
+// cell texts are formed when asked for, so a file of a million records costs
+// about its own size in memory.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "views/Field.h"
+
+namespace merovin {
+
+struct Column {
+  std::string title;
+  int width = 0;
+};
+
+// Row flags.
+constexpr std::uint8_t kRowBroken = 1;    // shown as "Broken" / "-------"
+constexpr std::uint8_t kRowHasExtra = 2;  // the row's extra part is present
+
+// A stored record row as the table hands it out.
+struct RecordRow {
+  std::span<const std::uint8_t> bytes;
+  std::uint64_t offset = 0;
+  std::uint8_t flags = 0;
+  std::size_t number = 0;  // the index at which the row was added
+};
+
+class Table {
+ public:
+  void AddColumn(std::string title, int width);
+  std::size_t ColumnCount() const { return columns_.size(); }
+  const Column& GetColumn(std::size_t index) const { return columns_[index]; }
+  const std::vector<Column>& Columns() const { return columns_; }
+
+  // Text rows, one text per column (the header list's rows).
+  void AddTextRow(std::vector<std::string> cells);
+
+  // Record rows: set the layout once, then add rows. The layout must outlive
+  // the rows (layouts are static tables).
+  void SetLayout(const ContentsLayout* layout);
+  const ContentsLayout* Layout() const { return layout_; }
+  void ReserveRecords(std::size_t rows);
+  // bytes holds layout->recordBytes bytes (fewer are padded with zeros).
+  void AddRecordRow(std::span<const std::uint8_t> bytes, std::uint64_t offset, std::uint8_t flags = 0);
+  // Row in display order.
+  RecordRow Record(std::size_t row) const;
+
+  std::size_t RowCount() const;
+  // The text of a cell, formed now; empty outside the table.
+  std::string CellText(std::size_t row, std::size_t column) const;
+
+  // Stable sort of the record rows by a comparison of their stored bytes
+  // (negative: a before b). Returns, for each new display row, the display
+  // row it had before, so that selection can follow its rows.
+  std::vector<std::size_t> SortRecords(
+      const std::function<int(const std::uint8_t* a, const std::uint8_t* b)>& compare);
+
+  // Deletes every row and every column.
+  void Clear();
+
+ private:
+  std::size_t Stride() const;
+  std::size_t StorageIndex(std::size_t row) const { return order_.empty() ? row : order_[row]; }
+
+  std::vector<Column> columns_;
+  std::vector<std::vector<std::string>> textRows_;
+  const ContentsLayout* layout_ = nullptr;
+  // Each record row: recordBytes bytes, then the 8-byte offset, then flags.
+  std::vector<std::uint8_t> store_;
+  std::size_t recordRows_ = 0;
+  // Display order after a sort (storage index per display row); empty until
+  // the first sort.
+  std::vector<std::uint32_t> order_;
+};
+
+}  // namespace merovin

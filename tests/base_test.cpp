@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "base/Crypto.h"
+#include "base/FileIo.h"
+#include "base/Guid.h"
+#include "support/TempDir.h"
+
+namespace Tovi {
+namespace {
+
+using merovin::test::TempDir;
+
+TEST(FileIo, OpensOnlyRegularFiles) {
+  TempDir dir;
+  const std::string file = dir.Write("a.scm", {1, 2, 3});
+  const std::string folder = dir.MakeDir("b.scm");
+  const std::string fifo = dir.Join("c.bdt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, int> cases[] = {
+      {file, 1}, {folder, 0}, {fifo, 0}, {"/dev/zero", 0}, {dir.Join("missing.scm"), 0}, {"", 0},
+  };
+  for (const auto& [path, opens] : cases) {
+    FileIo io;
+    EXPECT_EQ(io.Open(path, kGenericRead, kShareAll, kOpenExisting) != 0, opens != 0) << path;
+    EXPECT_EQ(FileSys::IsExistFile(path), opens) << path;
+  }
+}
+
+TEST(FileIo, ReadsSeeksAndTells) {
+  TempDir dir;
+  std::vector<std::uint8_t> bytes(300000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  FileIo io;
+  ASSERT_TRUE(io.Open(dir.Write("f", bytes)));
+  EXPECT_EQ(io.Size(), bytes.size());
+  std::uint8_t buf[10];
+  ASSERT_TRUE(io.SeekFromBegin(299995));
+  EXPECT_EQ(io.Read(buf, 10), 5u);  // fewer only at the end
+  EXPECT_EQ(buf[0], bytes[299995]);
+  EXPECT_EQ(io.Tell(), 300000u);
+  EXPECT_FALSE(io.SeekFromBegin(-1));  // a negative position fails and leaves the position
+  EXPECT_EQ(io.Tell(), 300000u);
+  EXPECT_FALSE(io.Seek(-300001, 1));
+  ASSERT_TRUE(io.Seek(-300000, 1));
+  EXPECT_EQ(io.Tell(), 0u);
+  // Reads crossing the internal window, and a large direct read.
+  std::vector<std::uint8_t> all(bytes.size());
+  EXPECT_EQ(io.Read(all.data(), 3), 3u);
+  EXPECT_EQ(io.Read(all.data() + 3, all.size() - 3), all.size() - 3);
+  EXPECT_EQ(all, bytes);
+  ASSERT_TRUE(io.SeekFromBegin(int64_t{1} << 40));  // past the end: reads give nothing
+  EXPECT_EQ(io.Read(buf, 10), 0u);
+}
+
+TEST(Guid, TextIsBracedUpperCaseAndOrderFollowsIt) {
+  Guid a, b;
+  ASSERT_TRUE(Guid::Parse("{E87A4A62-7DC1-4565-87C9-0C98E44E7E35}", a));
+  EXPECT_EQ(a.ToString(1), "{E87A4A62-7DC1-4565-87C9-0C98E44E7E35}");
+  std::uint8_t raw[16];
+  a.ToBytes(raw);
+  EXPECT_EQ(raw[0], 0x62);  // Data1 little-endian
+  EXPECT_EQ(raw[8], 0x87);  // Data4 in order
+  EXPECT_EQ(Guid::FromBytes(raw), a);
+  ASSERT_TRUE(Guid::Parse("91D3E79C-BBF1-478F-BB4C-82AEB4C047B9", b));
+  EXPECT_GT(a.Compare(b), 0);
+  EXPECT_LT(b.Compare(a), 0);
+  EXPECT_EQ(a.Compare(a), 0);
+  EXPECT_FALSE(Guid::Parse("not a guid", b));
+}
+
+TEST(Crypto, Type1IsCrc32MostSignificantByteFirst) {
+  std::unique_ptr<Crypto, void (*)(Crypto*)> engine(CreateCrypto(1), DestroyCrypto);
+  ASSERT_TRUE(engine);
+  engine->Update("12345", 5);
+  auto crc = engine->Update("6789", 4);  // the checksum of everything fed so far
+  EXPECT_EQ(crc, (std::vector<std::uint8_t>{0xCB, 0xF4, 0x39, 0x26}));
+  EXPECT_EQ(engine->Update(nullptr, 0), crc);
+  EXPECT_EQ(CreateCrypto(2), nullptr);
+}
+
+}  // namespace
+}  // namespace Tovi
