@@ -1,7 +1,5 @@
 // The navigation commands of the main window: previous and next block, the
 // jumps to the schema files and to a block's files, and the drop decision.
-#include <sys/stat.h>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -41,12 +39,6 @@ bool IsBlockExtension(const std::string& extension) {
   for (const char* block : {".bdx", ".bdt", ".btl"})
     if (EqualsIgnoringCase(extension, block)) return true;
   return false;
-}
-
-// Whether a folder lies at the path; a link to a folder counts as one.
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The schema folder's file of the given name, for the path shown: the other
@@ -131,7 +123,7 @@ void Controller::OnJumpBlobTimeline() {
 }
 
 std::string Controller::DropTarget(const std::string& path) const {
-  return IsFolder(path) ? ResolveDroppedFolder(path) : path;
+  return Tovi::FileSys::IsExistFolder(path) ? ResolveDroppedFolder(path) : path;
 }
 
 }  // namespace merovin
