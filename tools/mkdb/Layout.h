@@ -68,10 +68,8 @@ constexpr std::uint32_t kRecNormal = 0x1, kRecMotion = 0x2, kRecAlarm = 0x4;
 // Encoding types of a video frame.
 constexpr std::uint16_t kEncI = 2, kEncP = 3, kEncB = 4;
 
-// The GUID of database type 1 to 4.
-Tovi::Guid DatabaseTypeGuid(int type);
-
-// Paths relative to the output folder, with the platform's separator:
+// Paths relative to the output folder, for a database type 1 to 4, with the
+// platform's separator:
 // "Database/{GUID}/Schema/Database.scm", "Database/{GUID}/Data/0001/00010002.bdx".
 std::string TypeFolder(int type);
 std::string SchemaFile(int type, const char* extension);
