@@ -127,6 +127,8 @@ class MainDlgTest : public QObject {
     TestDlg dlg;
     dlg.show();
     QVERIFY(dlg.acceptDrops());
+    // No control takes a drop for itself: every drop goes to the dialog.
+    for (const QWidget* control : dlg.findChildren<QWidget*>()) QVERIFY(!control->acceptDrops());
     Drop(&dlg, {QUrl::fromLocalFile(QString::fromStdString(first)), QUrl::fromLocalFile(QString::fromStdString(second))});
     QCOMPARE(dlg.PathBox()->text(), QString::fromStdString(first));
     QCOMPARE(dlg.GetController().CurrentPath(), first);
