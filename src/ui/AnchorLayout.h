@@ -31,7 +31,7 @@ struct AnchorEntry {
   AnchorKind nAnchorH = Fixed;
   AnchorKind nAnchorV = Fixed;
   Rect rcCtrl;  // in the dialog's client coordinates, as last placed
-  bool bExcludeFromErase = false;
+  bool bExcludeFromErase = false;  // leave the control out of the background erase
   double dRatioH = 0.0;
   double dRatioV = 0.0;
 };

@@ -28,8 +28,6 @@ CDlgToolBar::CDlgToolBar(QWidget* parent) : QToolBar(parent) {
   setMovable(false);
   setFloatable(false);
   setToolButtonStyle(Qt::ToolButtonIconOnly);
-  // The dialog leaves the bar's rectangle out of its own background.
-  setAutoFillBackground(true);
 }
 
 CDlgToolBar::~CDlgToolBar() = default;

@@ -1,6 +1,5 @@
 #include "ui/ResizingDialog.h"
 
-#include <QPainter>
 #include <QResizeEvent>
 
 #include "ui/SizeGripWnd.h"
@@ -14,11 +13,7 @@ QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()
 
 }  // namespace
 
-CResizingDialog::CResizingDialog(QWidget* parent) : QDialog(parent) {
-  // The dialog paints its own background, leaving out the controls that ask
-  // for it.
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
+CResizingDialog::CResizingDialog(QWidget* parent) : QDialog(parent) {}
 
 CResizingDialog::~CResizingDialog() = default;
 
@@ -76,15 +71,6 @@ void CResizingDialog::resizeEvent(QResizeEvent* event) {
   for (const ControlMove& move : batch)
     if (QWidget* control = GetDlgItem(move.nCtrlId)) control->setGeometry(ToQRect(move.rect));
   lastSize_ = now;
-}
-
-void CResizingDialog::paintEvent(QPaintEvent* event) {
-  QRegion erase = event->region();
-  for (const AnchorEntry& entry : anchors_.Entries())
-    if (entry.bExcludeFromErase) erase -= ToQRect(entry.rcCtrl);
-  QPainter painter(this);
-  painter.setClipRegion(erase);
-  painter.fillRect(rect(), palette().window());
 }
 
 }  // namespace merovin::ui

@@ -4,6 +4,11 @@
 // change of width and height, by its anchor kinds; the window cannot be made
 // smaller than it was at initialisation; a size grip sits in the
 // bottom-right corner.
+//
+// The entries' bExcludeFromErase is kept but not acted on: the window is
+// painted through a backing store, so erasing under a control cannot
+// flicker, and styled controls do not always cover their whole rectangle
+// (rounded frames), so the background must be painted under them.
 #include <QDialog>
 #include <vector>
 
@@ -50,7 +55,6 @@ class CResizingDialog : public QDialog {
   virtual void OnDeferredResize(int cx, int cy, std::vector<ControlMove>& batch);
 
   void resizeEvent(QResizeEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   void ApplySizeLimits();
