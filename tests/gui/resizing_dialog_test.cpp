@@ -27,6 +27,26 @@ class Dialog : public ui::CResizingDialog {
   }
 };
 
+// A derived dialog that adds a move of its own to every layout: one button
+// stays centred.
+class Centring : public Dialog {
+ public:
+  static constexpr int kCentred = 8;
+  QPushButton* centred = nullptr;
+  Centring() {
+    centred = new QPushButton(QStringLiteral("c"), this);
+    SetCtrlId(centred, kCentred);
+    centred->setGeometry(100, 90, 100, 20);
+  }
+
+ protected:
+  void OnDeferredResize(int cx, int cy, std::vector<ui::ControlMove>& batch) override {
+    const int left = (cx - 100) / 2;
+    const int top = (cy - 20) / 2;
+    batch.push_back({kCentred, {left, top, left + 100, top + 20}});
+  }
+};
+
 }  // namespace
 
 class ResizingDialogTest : public QObject {
@@ -53,6 +73,15 @@ class ResizingDialogTest : public QObject {
     QCOMPARE(dlg.button->geometry(), QRect(250, 230, 90, 20));
     QCOMPARE(dlg.minimumSize(), QSize(300, 200));
     QCOMPARE(dlg.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
+
+  void ADerivedDialogAddsItsOwnMovesToTheBatch() {
+    Centring dlg;
+    dlg.Init();
+    dlg.show();
+    dlg.resize(500, 400);
+    QCOMPARE(dlg.centred->geometry(), QRect(200, 190, 100, 20));
+    QCOMPARE(dlg.button->geometry(), QRect(400, 370, 90, 20));
   }
 
   void AResizableFlagOfZeroPinsThatSide() {
