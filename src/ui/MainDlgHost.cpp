@@ -1,0 +1,62 @@
+// What the controller asks of the main window: message boxes, the contents
+// list's mark, selection and focus, and the moments around its changes of
+// the tables.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+#include "ui/MainDlg.h"
+#include "ui/MessageBox.h"
+#include "ui/ReportListView.h"
+#include "ui/TableModel.h"
+
+namespace merovin::ui {
+namespace {
+
+std::vector<int> WidthsOf(const Table& table) {
+  std::vector<int> widths;
+  for (const Column& column : table.Columns()) widths.push_back(column.width);
+  return widths;
+}
+
+}  // namespace
+
+void MainDlg::ShowMessage(const std::string& text) {
+  ShowMessageBox(QCoreApplication::applicationName(), QString::fromStdString(text));
+}
+
+void MainDlg::ShowMessageBox(const QString& caption, const QString& text) {
+  const std::unique_ptr<QMessageBox> box = CreateMessageBox(this, caption, text);
+  box->exec();
+}
+
+int MainDlg::SelectionMark() const { return contentsList_->SelectionMark(); }
+
+bool MainDlg::IsSelectedAndFocused(int row) const { return contentsList_->IsSelectedAndFocused(row); }
+
+void MainDlg::TablesAboutToChange() {
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  headerModel_->BeginReset();
+  contentsModel_->BeginReset();
+  contentsList_->SetSelectionMark(-1);
+}
+
+void MainDlg::TablesChanged() {
+  headerModel_->EndReset();
+  contentsModel_->EndReset();
+  headerList_->SetColumnWidths(WidthsOf(controller_.HeaderList()));
+  contentsList_->SetColumnWidths(WidthsOf(controller_.ContentsList()));
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void MainDlg::RowsReordered(const std::vector<std::size_t>& oldRowOfNewRow) {
+  contentsModel_->Reorder(oldRowOfNewRow);
+  contentsList_->SetSelectionMark(NewRowOf(NewRowsOf(oldRowOfNewRow), contentsList_->SelectionMark()));
+}
+
+void MainDlg::PathBoxChanged(const std::string& text) {
+  pathBox_->setText(QString::fromStdString(text));
+  pathBox_->setCursorPosition(0);
+}
+
+}  // namespace merovin::ui

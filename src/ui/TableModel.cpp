@@ -1,0 +1,78 @@
+#include "ui/TableModel.h"
+
+#include <climits>
+
+namespace merovin::ui {
+namespace {
+
+int Clamped(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
+
+}  // namespace
+
+TableModel::TableModel(const Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+
+int TableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : Clamped(table_.RowCount());
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : Clamped(table_.ColumnCount());
+}
+
+QVariant TableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(
+          table_.CellText(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())));
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+      return {};
+  }
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || static_cast<std::size_t>(section) >= table_.ColumnCount())
+    return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(table_.GetColumn(static_cast<std::size_t>(section)).title);
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+std::vector<int> NewRowsOf(const std::vector<std::size_t>& oldRowOfNewRow) {
+  std::vector<int> newRowOf(oldRowOfNewRow.size(), -1);
+  for (std::size_t row = 0; row < oldRowOfNewRow.size(); ++row)
+    if (oldRowOfNewRow[row] < newRowOf.size()) newRowOf[oldRowOfNewRow[row]] = static_cast<int>(row);
+  return newRowOf;
+}
+
+int NewRowOf(const std::vector<int>& newRowOf, int old) {
+  return old >= 0 && static_cast<std::size_t>(old) < newRowOf.size() ? newRowOf[static_cast<std::size_t>(old)] : -1;
+}
+
+void TableModel::Reorder(const std::vector<std::size_t>& oldRowOfNewRow) {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const std::vector<int> newRowOf = NewRowsOf(oldRowOfNewRow);
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before) {
+    const int now = NewRowOf(newRowOf, index.row());
+    after.push_back(now >= 0 ? this->index(now, index.column()) : QModelIndex());
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+}  // namespace merovin::ui

@@ -1,0 +1,54 @@
+#include "ui/WinApp.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QPixmap>
+#include <QtGlobal>
+
+#include "base/Crypto.h"
+#include "ui/MainDlg.h"
+
+namespace merovin::ui {
+
+WinApp::WinApp() : WinApp(BaseLibrary{&Tovi::BasesInit, &Tovi::BasesRelease}) {}
+
+int WinApp::InitInstance() {
+  // A failure of the base library is not looked at; it never fails.
+  bases_.init();
+  {
+    MainDlg dialog;
+    if (startPath_) {
+      dialog.GetController().SetPathBox(*startPath_);
+      dialog.OnRefresh();
+    }
+    RunModal(dialog);
+  }
+  return 0;
+}
+
+int WinApp::ExitInstance() {
+  bases_.release();
+  return 0;
+}
+
+int WinApp::Run() {
+  InitInstance();
+  return ExitInstance();
+}
+
+int WinApp::RunModal(MainDlg& dialog) {
+  if (!screenshotFile_.isEmpty()) return GrabScreenshot(dialog);
+  return dialog.exec();
+}
+
+int WinApp::GrabScreenshot(MainDlg& dialog) {
+  // The pointer stays off the window, so no control shows hovered.
+  QCursor::setPos(dialog.mapToGlobal(QPoint(dialog.width() / 2, dialog.height() + 200)));
+  dialog.show();
+  for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+  if (!dialog.grab().save(screenshotFile_)) qWarning("merovin: cannot write %s", qPrintable(screenshotFile_));
+  dialog.close();
+  return 0;
+}
+
+}  // namespace merovin::ui

@@ -1,0 +1,49 @@
+#pragma once
+// The application object: starts the base library, runs the main dialog
+// modally, and releases the base library once the dialog is gone.
+#include <QString>
+#include <optional>
+#include <string>
+
+namespace merovin::ui {
+
+class MainDlg;
+
+class WinApp {
+ public:
+  // The base library's start and release; tests count the calls.
+  struct BaseLibrary {
+    int (*init)();
+    void (*release)();
+  };
+
+  WinApp();
+  explicit WinApp(BaseLibrary bases) : bases_(bases) {}
+  virtual ~WinApp() = default;
+
+  // A path given on the command line is shown at start (path box, then
+  // Refresh). With a screenshot file, the window is shown, grabbed into the
+  // file, and closed instead of running.
+  void SetStartPath(std::optional<std::string> path) { startPath_ = std::move(path); }
+  void SetScreenshotFile(const QString& file) { screenshotFile_ = file; }
+
+  // Starts the base library, creates the main dialog, runs it modally and
+  // destroys it. Returns 0.
+  int InitInstance();
+  // Releases the base library; the result is the program's exit code.
+  int ExitInstance();
+  // Both, in turn.
+  int Run();
+
+ protected:
+  virtual int RunModal(MainDlg& dialog);
+
+ private:
+  int GrabScreenshot(MainDlg& dialog);
+
+  BaseLibrary bases_;
+  std::optional<std::string> startPath_;
+  QString screenshotFile_;
+};
+
+}  // namespace merovin::ui

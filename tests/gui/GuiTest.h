@@ -1,0 +1,41 @@
+#pragma once
+// The GUI test program runs QtTest classes by name: each test file registers
+// its class; `merovin_gui_tests NAME [QtTest options]` runs one, no name runs
+// all.
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "ui/MainDlg.h"
+
+namespace merovin::test {
+
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+
+struct TestRegistration {
+  TestRegistration(const char* name, TestFactory factory);
+};
+
+#define MEROVIN_GUI_TEST(Class) \
+  static const ::merovin::test::TestRegistration registration##Class(#Class, [] { return std::make_unique<Class>(); })
+
+// The main dialog with its modal dialogs replaced: message boxes, the file
+// dialog and the About box are recorded instead of shown.
+class TestDlg : public ui::MainDlg {
+ public:
+  struct Message {
+    QString caption;
+    QString text;
+  };
+  std::vector<Message> messages;
+  QString fileToOpen;  // what the file dialog answers; empty: cancelled
+  int aboutBoxes = 0;
+
+ protected:
+  void ShowMessageBox(const QString& caption, const QString& text) override { messages.push_back({caption, text}); }
+  QString AskOpenFileName() override { return fileToOpen; }
+  void RunAboutBox() override { ++aboutBoxes; }
+};
+
+}  // namespace merovin::test

@@ -1,0 +1,93 @@
+// Start-up and shutdown, the command line's path, and the About box.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "GuiTest.h"
+#include "support/SchemaFixtures.h"
+#include "support/TempDir.h"
+#include "ui/AboutDlg.h"
+#include "ui/DialogUnits.h"
+#include "ui/ReportListView.h"
+#include "ui/WinApp.h"
+
+namespace merovin::test {
+namespace {
+
+// What happened, in order.
+std::vector<std::string> events;
+
+int CountedInit() {
+  events.push_back("init");
+  return 1;
+}
+void CountedRelease() { events.push_back("release"); }
+
+class RecordingApp : public ui::WinApp {
+ public:
+  RecordingApp() : WinApp(BaseLibrary{&CountedInit, &CountedRelease}) {}
+  QString pathBox;
+  int rows = -1;
+
+ protected:
+  int RunModal(ui::MainDlg& dialog) override {
+    events.push_back("dialog");
+    pathBox = dialog.PathBox()->text();
+    rows = dialog.ContentsList()->model()->rowCount();
+    return QDialog::Rejected;
+  }
+};
+
+}  // namespace
+
+class AppTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void TheBaseLibraryFramesTheDialogAndThePathIsShown() {
+    TempDir dir;
+    SchemaSpec spec;
+    spec.blocks.resize(3);
+    const std::string schema = dir.Write("Database.scm", spec.Bytes());
+    events.clear();
+    RecordingApp app;
+    app.SetStartPath(schema);
+    QCOMPARE(app.Run(), 0);
+    QCOMPARE(events, (std::vector<std::string>{"init", "dialog", "release"}));
+    QCOMPARE(app.pathBox, QString::fromStdString(schema));
+    QCOMPARE(app.rows, 3);
+  }
+
+  void WithoutAPathNothingIsShown() {
+    events.clear();
+    RecordingApp app;
+    QCOMPARE(app.Run(), 0);
+    QCOMPARE(app.pathBox, QString());
+    QCOMPARE(app.rows, 0);
+  }
+
+  void TheAboutBox() {
+    QWidget owner;
+    ui::AboutDlg about(&owner);
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Merovin"));
+    QCOMPARE(about.size(), ui::MapDialogSize(ui::BaseUnitsOf(about.font()), 266, 63));
+    auto* text = about.findChild<QLabel*>(QStringLiteral("text"));
+    QVERIFY(text);
+    QCOMPARE(text->text(), QStringLiteral("Merovin, Version 1.0"));
+    auto* icon = about.findChild<QLabel*>(QStringLiteral("icon"));
+    QVERIFY(icon && !icon->pixmap().isNull());
+    auto* ok = about.findChild<QPushButton*>(QStringLiteral("ok"));
+    QVERIFY(ok && ok->isDefault());
+    QCOMPARE(ok->text(), QStringLiteral("OK"));
+    about.show();
+    QTest::keyClick(&about, Qt::Key_Return);
+    QVERIFY(!about.isVisible());
+    QCOMPARE(about.result(), int(QDialog::Accepted));
+  }
+};
+
+MEROVIN_GUI_TEST(AppTest);
+
+}  // namespace merovin::test
+
+#include "app_test.moc"
