@@ -1,0 +1,16 @@
+#pragma once
+// The bodies of the fuzz targets. The libFuzzer entry points call them, and
+// the regression test replays the inputs kept in tests/fuzz-regressions
+// through them in every normal build.
+#include <cstddef>
+#include <cstdint>
+
+namespace merovin::fuzz {
+
+// The first byte picks one of the five database extensions; the rest is the
+// file. Shows it, forms every cell text and runs every command once.
+void ViewBody(const std::uint8_t* data, std::size_t size);
+// The bytes as a schema file: the checksum verification against its header.
+void ChecksumBody(const std::uint8_t* data, std::size_t size);
+
+}  // namespace merovin::fuzz
