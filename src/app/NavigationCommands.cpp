@@ -1,16 +1,129 @@
 // The navigation commands of the main window: previous and next block, the
 // jumps to the schema files and to a block's files, and the drop decision.
+#include <array>
+#include <cstdint>
+#include <optional>
+
 #include "app/Controller.h"
+#include "base/FileIo.h"
+#include "nav/PathRules.h"
+#include "nav/PathText.h"
+#include "nav/Separator.h"
+#include "views/Bytes.h"
+#include "views/LastWriteBlockView.h"
+#include "views/SchemaView.h"
+#include "views/ValueForms.h"
 
 namespace merovin {
 
-void Controller::OnPrevBlock() {}
-void Controller::OnNextBlock() {}
-void Controller::OnJumpSchema() {}
-void Controller::OnJumpLastWriteBlock() {}
-void Controller::OnJumpBlobIndex() {}
-void Controller::OnJumpBlobData() {}
-void Controller::OnJumpBlobTimeline() {}
-std::string Controller::DropTarget(const std::string& path) const { return path; }
+namespace {
+
+constexpr std::size_t kBlockHeaderSize = 89;
+constexpr std::uint32_t kHeaderBlockId = 29;
+constexpr std::uint32_t kHeaderPrevBlockId = 37;
+constexpr std::uint32_t kHeaderNextBlockId = 41;
+
+// The 89-byte header at the start of a block file, as ReadBlockHeader reads
+// it: the three ids start as NoBlockId and every other byte as 0, so bytes
+// that a short file does not hold keep those values.
+std::array<std::uint8_t, kBlockHeaderSize> ReadBlockHeaderBytes(Tovi::FileIo& file) {
+  std::array<std::uint8_t, kBlockHeaderSize> header{};
+  for (std::uint32_t offset : {kHeaderBlockId, kHeaderPrevBlockId, kHeaderNextBlockId})
+    StoreU32(header.data() + offset, kNoBlockId);
+  file.SeekToBegin();
+  file.Read(header.data(), header.size());
+  return header;
+}
+
+bool IsBlockExtension(const std::string& extension) {
+  for (const char* block : {".bdx", ".bdt", ".btl"})
+    if (EqualsIgnoringCase(extension, block)) return true;
+  return false;
+}
+
+// The schema folder's file of the given name, for the path shown: the other
+// file of the Schema folder by swapping the ending, else the name under the
+// folder in front of the last Data folder. None when there is nothing to do.
+std::optional<std::string> SchemaFolderTarget(const std::string& current, const char* ownEnding,
+                                              const char* swappedEnding, const char* fileName) {
+  const auto ending = PathEnding(current);
+  if (!ending || *ending == ownEnding) return std::nullopt;
+  if (*ending == swappedEnding) return current.substr(0, current.size() - 4) + ownEnding;
+  const auto marker = FindMarkerFolder(current, "Data", "data");
+  if (!marker) return std::nullopt;
+  return current.substr(0, *marker) + "Schema" + kSeparator + fileName;
+}
+
+// Previous / Next Block: the file of the same kind of the block that the
+// shown block file's header links to, in the same folder. Shows "first
+// block!" / "last block!" at the end of the chain.
+std::optional<std::string> LinkedBlockTarget(const std::string& current, std::uint32_t linkOffset,
+                                             const char* endOfChain, MessageSink& messages) {
+  if (!IsBlockExtension(PathExtension(current))) return std::nullopt;
+  Tovi::FileIo file;
+  if (!file.Open(current, Tovi::kGenericRead, Tovi::kShareAll, Tovi::kOpenExisting)) return std::nullopt;
+  const auto header = ReadBlockHeaderBytes(file);
+  file.Close();
+  const std::uint32_t id = LoadU32(header.data() + linkOffset);
+  if (id == kNoBlockId) {
+    messages.ShowMessage(endOfChain);
+    return std::nullopt;
+  }
+  return ReplaceBaseName(current, FormatBlockId(id));
+}
+
+// Jump Blob Index / Data / Timeline: from a block file to its sibling of the
+// other kind; from the schema or last-write-block file to the file of the
+// block in the marked row, under the Data folder beside the Schema folder.
+std::optional<std::string> BlockFileTarget(const std::string& current, const char* extension,
+                                           const Table& contents, ControllerHost& host) {
+  const auto ending = PathEnding(current);
+  if (!ending || *ending == extension) return std::nullopt;
+  if (IsBlockExtension(*ending)) return current.substr(0, current.size() - 4) + extension;
+  const auto marker = FindMarkerFolder(current, "Schema", "schema");
+  if (!marker) return std::nullopt;
+  const int mark = host.SelectionMark();
+  if (mark < 0 || !host.IsSelectedAndFocused(mark)) {
+    host.ShowMessage("Please, select a specific block!!!");
+    return std::nullopt;
+  }
+  // The row's own block id, never its cell text: a text of nine or ten digits
+  // cannot be split back into its halves.
+  const std::uint32_t idOffset = *ending == ".scm" ? schema::kBlockId : lastwrite::kLastBlockId;
+  const RecordRow row = contents.Record(static_cast<std::size_t>(mark));
+  if (row.bytes.size() < idOffset + 4) return std::nullopt;
+  const std::uint32_t id = LoadU32(row.bytes.data() + idOffset);
+  return current.substr(0, *marker) + "Data" + kSeparator + FormatBlockPath(id) + extension;
+}
+
+}  // namespace
+
+void Controller::OnPrevBlock() {
+  if (auto target = LinkedBlockTarget(currentPath_, kHeaderPrevBlockId, "first block!", host_)) Navigate(*target);
+}
+void Controller::OnNextBlock() {
+  if (auto target = LinkedBlockTarget(currentPath_, kHeaderNextBlockId, "last block!", host_)) Navigate(*target);
+}
+
+void Controller::OnJumpSchema() {
+  if (auto target = SchemaFolderTarget(currentPath_, ".scm", ".lbk", "Database.scm")) Navigate(*target);
+}
+void Controller::OnJumpLastWriteBlock() {
+  if (auto target = SchemaFolderTarget(currentPath_, ".lbk", ".scm", "Database.lbk")) Navigate(*target);
+}
+
+void Controller::OnJumpBlobIndex() {
+  if (auto target = BlockFileTarget(currentPath_, ".bdx", contents_, host_)) Navigate(*target);
+}
+void Controller::OnJumpBlobData() {
+  if (auto target = BlockFileTarget(currentPath_, ".bdt", contents_, host_)) Navigate(*target);
+}
+void Controller::OnJumpBlobTimeline() {
+  if (auto target = BlockFileTarget(currentPath_, ".btl", contents_, host_)) Navigate(*target);
+}
+
+std::string Controller::DropTarget(const std::string& path) const {
+  return Tovi::FileSys::IsExistFolder(path) ? ResolveDroppedFolder(path) : path;
+}
 
 }  // namespace merovin

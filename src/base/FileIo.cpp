@@ -132,6 +132,12 @@ int IsExistFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
+
+int IsExistFolder(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return 0;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+}
 }  // namespace FileSys
 
 }  // namespace Tovi

@@ -57,6 +57,8 @@ class FileIo {
 namespace FileSys {
 // Non-zero when a regular file exists at the path.
 int IsExistFile(const std::string& path);
+// Non-zero when a folder exists at the path; a link to a folder counts.
+int IsExistFolder(const std::string& path);
 }  // namespace FileSys
 
 }  // namespace Tovi

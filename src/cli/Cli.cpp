@@ -1,0 +1,100 @@
+#include "cli/Cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include "app/Controller.h"
+#include "app/HeadlessHost.h"
+#include "cli/Commands.h"
+#include "cli/Printers.h"
+#include "cli/ShowOutcome.h"
+
+namespace merovin {
+namespace {
+
+constexpr const char* kProgram = "merovin-cli";
+constexpr const char* kVersion = "Merovin, Version 1.0";
+
+struct ShowOptions {
+  std::string path;
+  std::string format = "text";
+  bool headerList = false;
+  std::vector<std::string> then;
+};
+
+void AddShowCommand(CLI::App& app, ShowOptions& options) {
+  CLI::App* show = app.add_subcommand(
+      "show",
+      "Show PATH as Browse does (into the path box, then Refresh), run the --then commands in order, "
+      "then print the final state");
+  show->add_option("PATH", options.path, "The path, taken verbatim")->required();
+  show->add_option("--format", options.format, "Output format (default: text)")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  show->add_flag("--header", options.headerList, "csv: print the header list instead of the contents list");
+  show->add_option("--then", options.then, "A command to run after showing; repeat for more, run in order")
+      ->type_name("CMD");
+  show->footer(CommandHelp() +
+               "\nExit status: 0 when the last shown path's view ran on a file that opened; 1 when it could not "
+               "be opened or no view matches; 2 for bad usage.");
+}
+
+int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<CliCommand> commands;
+  for (const std::string& text : options.then) {
+    std::optional<CliCommand> command = ParseCommand(text);
+    if (!command) {
+      err << kProgram << ": bad --then command '" << text << "' (see " << kProgram << " show --help)\n";
+      return kExitBadUsage;
+    }
+    commands.push_back(std::move(*command));
+  }
+
+  HeadlessHost host;
+  Controller controller(host);
+  controller.SetPathBox(options.path);
+  controller.OnRefresh();
+  for (const CliCommand& command : commands) {
+    if (const std::string fault = RunCommand(command, controller, host); !fault.empty()) {
+      err << kProgram << ": " << fault << '\n';
+      return kExitBadUsage;
+    }
+  }
+  const std::string failure = ShowFailureReason(controller.GetViewKind(), controller.CurrentPath());
+
+  const ShownState state{controller.PathBox(),    controller.CurrentPath(),  controller.GetViewKind(),
+                         controller.HeaderList(), controller.ContentsList(), host.messages};
+  if (options.format == "json") {
+    PrintJson(state, out);
+  } else if (options.format == "csv") {
+    PrintCsv(options.headerList ? state.header : state.contents, out);
+  } else {
+    PrintText(state, out);
+  }
+  out.flush();
+
+  if (!failure.empty()) {
+    err << kProgram << ": " << controller.CurrentPath() << ": " << failure << '\n';
+    return kExitNotShown;
+  }
+  return kExitShown;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Shows the files of a video recorder's database as two tables.", kProgram};
+  app.set_version_flag("--version", kVersion);
+  app.require_subcommand(1);
+  ShowOptions options;
+  AddShowCommand(app, options);
+  try {
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end here too, successfully.
+    return app.exit(e, out, err) == 0 ? kExitShown : kExitBadUsage;
+  }
+  return Show(options, out, err);
+}
+
+}  // namespace merovin

@@ -1,0 +1,42 @@
+#pragma once
+// The printers of merovin-cli. Each prints the same state, the window's
+// after the run, in its own format: JSON, aligned text, CSV.
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ViewKind.h"
+#include "views/Table.h"
+
+namespace merovin {
+
+struct ShownState {
+  std::string_view pathBox;
+  std::string_view currentPath;
+  ViewKind view;
+  const Table& header;
+  const Table& contents;
+  const std::vector<std::string>& messages;
+};
+
+// One JSON object, written row by row. Bytes that are not UTF-8 (paths may
+// hold any) are each replaced by U+FFFD, so the output is always valid.
+void PrintJson(const ShownState& state, std::ostream& out);
+
+// A line with the path and the view, both tables aligned (header list
+// first), then the messages.
+void PrintText(const ShownState& state, std::ostream& out);
+// Columns of a text table are as wide as their widest text, counted in code
+// points.
+std::size_t DisplayWidth(std::string_view text);
+
+// One table as RFC 4180 CSV: the column titles as the first record, records
+// ending in CRLF. A table without columns prints nothing.
+void PrintCsv(const Table& table, std::ostream& out);
+// A field as CSV writes it: quoted, with quotes doubled, when it holds a
+// comma, a quote, CR or LF.
+std::string CsvField(std::string_view text);
+
+}  // namespace merovin
