@@ -13,4 +13,13 @@ void ViewBody(const std::uint8_t* data, std::size_t size);
 // The bytes as a schema file: the checksum verification against its header.
 void ChecksumBody(const std::uint8_t* data, std::size_t size);
 
+// A small database is written once and made the working folder. The input
+// is a file of that tree to replace (picked by the first byte, its new bytes
+// behind a 2-byte length) and then merovin-cli `--then` commands, one per
+// two bytes, run on it from a path that the next byte picks.
+void CliBody(const std::uint8_t* data, std::size_t size);
+// The input is a path text (relative paths meet the small database): the
+// drop decision, ShowFile and every navigation command from it.
+void PathsBody(const std::uint8_t* data, std::size_t size);
+
 }  // namespace merovin::fuzz

@@ -10,17 +10,23 @@
 namespace merovin::fuzz {
 namespace {
 
-std::string ScratchFolder() {
-  static const std::string folder = [] {
+const std::string& ScratchFolder() {
+  // Never destroyed, so that the clean-up at exit can still name it.
+  static const std::string* folder = new std::string([] {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
                                      ? std::filesystem::path("/dev/shm")
                                      : std::filesystem::temp_directory_path();
     std::string pattern = (base / "merovin-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    // Nothing of a run stays behind in memory-backed /dev/shm.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(ScratchFolder(), ignored);
+    });
     return pattern;
-  }();
-  return folder;
+  }());
+  return *folder;
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ void ReplayFolder(const std::string& name, void (*body)(const std::uint8_t*, std
 
 TEST(FuzzRegressions, View) { ReplayFolder("view", ViewBody); }
 TEST(FuzzRegressions, Checksum) { ReplayFolder("checksum", ChecksumBody); }
+TEST(FuzzRegressions, Cli) { ReplayFolder("cli", CliBody); }
+TEST(FuzzRegressions, Paths) { ReplayFolder("paths", PathsBody); }
 
 }  // namespace
 }  // namespace merovin::fuzz
