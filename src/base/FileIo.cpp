@@ -118,9 +118,12 @@ std::size_t FileIo::Read(void* buffer, std::size_t count) {
       pos_ += n;
       break;
     }
-    if (buf_.size() != kWindow) buf_.resize(kWindow);
+    if (buf_.empty()) {
+      // A small file gets a small window: no large allocation per open.
+      buf_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(Size(), 4096, kWindow)));
+    }
     bufStart_ = pos_;
-    bufLen_ = ReadAt(pos_, buf_.data(), kWindow);
+    bufLen_ = ReadAt(pos_, buf_.data(), buf_.size());
     if (bufLen_ == 0) break;
   }
   return done;

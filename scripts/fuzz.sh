@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs the libFuzzer targets: scripts/fuzz.sh [TARGET|all] [SECONDS per target]
+#
+# The corpus of each target lives in build/fuzz-corpus/TARGET, seeded from a
+# merovin-mkdb database (clean and damaged) and the kept regression inputs.
+# A crash is written to build/fuzz-crashes/TARGET; keep it as a regression
+# input in tests/fuzz-regressions/TARGET once it is fixed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:-all}
+seconds=${2:-60}
+scripts/install-deps.sh
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+targets=(view checksum)
+[[ -x build/fuzz/fuzz/fuzz_paths ]] && targets+=(paths)
+[[ -x build/fuzz/fuzz/fuzz_cli ]] && targets+=(cli)
+[[ "$target" != all ]] && targets=("$target")
+
+seed_db() {
+  local out=build/fuzz-seed-db
+  [[ -d $out/clean/Database && -d $out/damaged/Database ]] && return
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j "$(nproc)" --target merovin-mkdb
+  rm -rf "$out"
+  build/default/tools/merovin-mkdb "$out/clean" --seed 7 --streams 2 --blocks 2 --nodes 6 >/dev/null
+  build/default/tools/merovin-mkdb "$out/damaged" --seed 8 --streams 2 --blocks 2 --nodes 6 --damage >/dev/null
+}
+
+seed_corpus() {
+  local name=$1 corpus=build/fuzz-corpus/$1
+  mkdir -p "$corpus"
+  cp tests/fuzz-regressions/"$name"/* "$corpus"/ 2>/dev/null || true
+  [[ -n "$(ls -A "$corpus")" ]] && return
+  seed_db
+  local i=0
+  while IFS= read -r -d '' f; do
+    case "$name:$f" in
+      view:*.scm) printf '\x00' ;; view:*.lbk) printf '\x01' ;; view:*.bdx) printf '\x02' ;;
+      view:*.bdt) printf '\x03' ;; view:*.btl) printf '\x04' ;;
+      checksum:*.scm) ;; *) continue ;;
+    esac >"$corpus/seed-$i"
+    head -c 65536 "$f" >>"$corpus/seed-$i"
+    i=$((i + 1))
+  done < <(find build/fuzz-seed-db -type f -print0)
+}
+
+status=0
+for name in "${targets[@]}"; do
+  seed_corpus "$name"
+  mkdir -p build/fuzz-crashes/"$name"
+  echo "== fuzz_$name for ${seconds}s"
+  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+    -artifact_prefix=build/fuzz-crashes/"$name"/ -print_final_stats=1 build/fuzz-corpus/"$name" \
+    2>build/fuzz-"$name".log || { status=1; tail -n 40 build/fuzz-"$name".log; }
+  grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added)|cov:' \
+    build/fuzz-"$name".log | tail -n 4
+done
+exit $status
