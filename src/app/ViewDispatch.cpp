@@ -1,8 +1,7 @@
 #include "app/ViewDispatch.h"
 
 #include "views/BlobDataView.h"
-#include "views/BlobIndexView.h"
-#include "views/BlobTimelineView.h"
+#include "views/BlobEntryViews.h"
 #include "views/LastWriteBlockView.h"
 #include "views/SchemaView.h"
 

@@ -17,8 +17,8 @@ namespace {
 // the node.
 constexpr std::uint32_t kInfo = kChunkNodeSize;
 constexpr ColumnSpec kNodeColumns[] = {
-    {"No.", 100, CellSource::RowNumber},
-    {"Offset", 100, CellSource::RowOffset},
+    kNumberColumn,
+    kOffsetColumn,
     {"AvId", 100, CellSource::Field, 4, Form::GuidText},
     {"xTime", 150, CellSource::Field, 21, Form::TimeWithValue},
     {"uOverlapId", 100, CellSource::Field, 29, Form::GroupedU32},
@@ -138,14 +138,10 @@ bool WalkChunks(Tovi::FileIo& file, const BlockHeader& header, Table& contents) 
 const ContentsLayout& BlobDataLayout() { return kNodeLayout; }
 
 void ShowBlobData(const std::string& path, ViewTarget& out) {
-  AddHeaderColumns(out.header);
-  AddContentsColumns(out.contents, kNodeLayout);
-
   Tovi::FileIo file;
-  if (!file.Open(path)) return;
-  const BlockHeader header = ReadBlockHeader(file);
-  ShowBlockHeader(out.header, header);
-  const bool broken = WalkChunks(file, header, out.contents);
+  const std::optional<BlockHeader> header = OpenBlockFile(path, file, out, kNodeLayout);
+  if (!header) return;
+  const bool broken = WalkChunks(file, *header, out.contents);
   // One message, once every row is in place and the file is closed.
   file.Close();
   if (broken) out.messages.ShowMessage("Broken!!!");

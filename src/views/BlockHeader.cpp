@@ -3,7 +3,6 @@
 #include <span>
 
 #include "views/ValueForms.h"
-#include "views/ViewTarget.h"
 
 namespace merovin {
 namespace {
@@ -42,6 +41,16 @@ BlockHeader ReadBlockHeader(Tovi::FileIo& file) {
 
 void ShowBlockHeader(Table& header, const BlockHeader& record) {
   AddHeaderRows(header, kHeaderFields, record.bytes.data());
+}
+
+std::optional<BlockHeader> OpenBlockFile(const std::string& path, Tovi::FileIo& file, ViewTarget& out,
+                                         const ContentsLayout& layout) {
+  AddHeaderColumns(out.header);
+  AddContentsColumns(out.contents, layout);
+  if (!file.Open(path)) return std::nullopt;
+  const BlockHeader header = ReadBlockHeader(file);
+  ShowBlockHeader(out.header, header);
+  return header;
 }
 
 }  // namespace merovin

@@ -3,10 +3,12 @@
 // names the block, links it into its chain and bounds the records behind it.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "base/FileIo.h"
 #include "views/Bytes.h"
-#include "views/Table.h"
+#include "views/ViewTarget.h"
 
 namespace merovin {
 
@@ -40,6 +42,16 @@ BlockHeader ReadBlockHeader(Tovi::FileIo& file);
 
 // Appends the header's sixteen "Item" / "Contents" rows to the header list.
 void ShowBlockHeader(Table& header, const BlockHeader& record);
+
+// The start every block view shares: the header list's columns and the
+// layout's columns (present whatever follows), then, when the file opens, the
+// header and its rows. None when the file cannot be opened.
+std::optional<BlockHeader> OpenBlockFile(const std::string& path, Tovi::FileIo& file, ViewTarget& out,
+                                         const ContentsLayout& layout);
+
+// The two columns every block view's contents list opens with.
+constexpr ColumnSpec kNumberColumn{"No.", 100, CellSource::RowNumber};
+constexpr ColumnSpec kOffsetColumn{"Offset", 100, CellSource::RowOffset};
 
 // A file position as the record walks compare it with nLastNodeOffset: its
 // low 32 bits, taken as a signed number.
