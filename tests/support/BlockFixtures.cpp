@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "support/ByteWriter.h"
 
@@ -25,6 +26,20 @@ std::int32_t LastEntryStart(std::size_t count) {
   return kHeaderSize + kEntrySize * (static_cast<std::int32_t>(count) - 1);
 }
 
+// Index and timeline entries differ only in the two fields at 24 and 28,
+// which middle gives.
+template <class Entry, class Middle>
+std::vector<std::uint8_t> EntryFileBytes(const BlockHeaderSpec& header, const std::vector<Entry>& entries,
+                                         Middle middle) {
+  ByteWriter w;
+  w.Bytes(WithBounds(header, kHeaderSize, LastEntryStart(entries.size())).Bytes());
+  for (const auto& e : entries) {
+    const auto [at24, at28] = middle(e);
+    w.U32(0).S64(e.startTime).S64(e.endTime).U32(e.overlapId).U32(at24).U32(at28).U32(e.flags).U32(0);
+  }
+  return w.Data();
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> BlockHeaderSpec::Bytes() const {
@@ -37,23 +52,15 @@ std::vector<std::uint8_t> BlockHeaderSpec::Bytes() const {
 }
 
 std::vector<std::uint8_t> BlobIndexFileSpec::Bytes() const {
-  ByteWriter w;
-  w.Bytes(WithBounds(header, kHeaderSize, LastEntryStart(entries.size())).Bytes());
-  for (const auto& e : entries) {
-    w.U32(0).S64(e.startTime).S64(e.endTime).U32(e.overlapId).S32(e.chunkNodeOffset);
-    w.U32(e.chunkNodeCount).U32(e.flags).U32(0);
-  }
-  return w.Data();
+  return EntryFileBytes(header, entries, [](const BlobIndexEntrySpec& e) {
+    return std::pair{static_cast<std::uint32_t>(e.chunkNodeOffset), e.chunkNodeCount};
+  });
 }
 
 std::vector<std::uint8_t> BlobTimelineFileSpec::Bytes() const {
-  ByteWriter w;
-  w.Bytes(WithBounds(header, kHeaderSize, LastEntryStart(entries.size())).Bytes());
-  for (const auto& e : entries) {
-    w.U32(0).S64(e.startTime).S64(e.endTime).U32(e.overlapId).U32(e.recType);
-    w.S32(e.chunkNodeOffset).U32(e.flags).U32(0);
-  }
-  return w.Data();
+  return EntryFileBytes(header, entries, [](const BlobTimelineEntrySpec& e) {
+    return std::pair{e.recType, static_cast<std::uint32_t>(e.chunkNodeOffset)};
+  });
 }
 
 std::vector<std::uint8_t> StreamInfoBytes(const StreamInfoSpec& info) {
