@@ -13,8 +13,6 @@ constexpr unsigned char kFirstByte = static_cast<unsigned char>(kChunkNodeSize);
 // Bytes of a piece kept for the next one, so that a value straddling two
 // pieces is still found.
 constexpr std::size_t kCarry = 3;
-// Room in front of each piece for the carried bytes, a cache line.
-constexpr std::size_t kFront = 64;
 
 // The first start i in [0, length - 3) where the four bytes hold 77.
 std::optional<std::size_t> FindInPiece(const unsigned char* data, std::size_t length) {
@@ -36,25 +34,22 @@ std::optional<std::uint64_t> FindNodeSizeField(Tovi::FileIo& file, std::uint64_t
   if (from > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
   if (!file.SeekFromBegin(static_cast<std::int64_t>(from))) return std::nullopt;
 
-  // Each piece is read to buffer[kFront], with the bytes carried from the
-  // last piece just in front of it. The read's target stays aligned: the
-  // kernel copies into a misaligned target many times slower.
   std::vector<unsigned char> buffer;
-  std::uint64_t next = from;  // file position of buffer[kFront]
-  std::size_t carried = 0;
+  std::uint64_t base = from;  // file position of buffer[0]
+  std::size_t carried = 0;    // bytes at the front kept from the last piece
   std::size_t piece = kFirstScanPiece;
   for (;;) {
-    buffer.resize(kFront + piece);
-    const std::size_t got = file.Read(buffer.data() + kFront, piece);
-    const unsigned char* const begin = buffer.data() + kFront - carried;
+    buffer.resize(carried + piece);
+    const std::size_t got = file.Read(buffer.data() + carried, piece);
     const std::size_t length = carried + got;
-    if (auto at = FindInPiece(begin, length)) return next - carried + *at;
+    if (auto at = FindInPiece(buffer.data(), length)) return base + *at;
     // A read that returns no bytes is the end of the file.
     if (got == 0) return std::nullopt;
-    carried = std::min(kCarry, length);
-    std::memmove(buffer.data() + kFront - carried, begin + length - carried, carried);
-    next += got;
-    piece = std::min<std::uint64_t>(kLargestScanPiece, next - from);
+    const std::size_t keep = std::min(kCarry, length);
+    std::memmove(buffer.data(), buffer.data() + length - keep, keep);
+    base += length - keep;
+    carried = keep;
+    piece = std::min(kLargestScanPiece, static_cast<std::size_t>(base + keep - from));
   }
 }
 
