@@ -15,7 +15,7 @@ constexpr std::int32_t kEntrySize = 40;
 // Payload filler: never 0x4D, so it never looks like a node size field.
 constexpr std::uint8_t kFiller = 0xEE;
 
-// The header with the record bounds filled in where the spec leaves them.
+// The header with the record bounds filled in where the caller left them unset.
 BlockHeaderSpec WithBounds(BlockHeaderSpec header, std::int32_t first, std::int32_t last) {
   if (!header.firstNodeOffset) header.firstNodeOffset = first;
   if (!header.lastNodeOffset) header.lastNodeOffset = last;
