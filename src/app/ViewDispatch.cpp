@@ -1,5 +1,7 @@
 #include "app/ViewDispatch.h"
 
+#include "views/BlobDataView.h"
+#include "views/BlobEntryViews.h"
 #include "views/LastWriteBlockView.h"
 #include "views/SchemaView.h"
 
@@ -9,6 +11,9 @@ std::span<const ViewEntry> ViewTable() {
   static constexpr ViewEntry kViews[] = {
       {".scm", ViewKind::Schema, ShowSchemaFile},
       {".lbk", ViewKind::LastWriteBlock, ShowLastWriteBlockFile},
+      {".bdx", ViewKind::BlobIndex, ShowBlobIndex},
+      {".bdt", ViewKind::BlobData, ShowBlobData},
+      {".btl", ViewKind::BlobTimeline, ShowBlobTimeline},
   };
   return kViews;
 }

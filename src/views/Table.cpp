@@ -24,9 +24,14 @@ void Table::ReserveRecords(std::size_t rows) { store_.reserve(rows * Stride()); 
 
 void Table::AddRecordRow(std::span<const std::uint8_t> bytes, std::uint64_t offset, std::uint8_t flags) {
   const std::size_t recordBytes = layout_ ? layout_->recordBytes : 0;
-  const std::size_t at = store_.size();
-  store_.resize(at + Stride(), 0);
-  std::memcpy(store_.data() + at, bytes.data(), std::min(bytes.size(), recordBytes));
+  const std::size_t stride = recordBytes + 9;
+  const std::size_t at = recordRows_ * stride;
+  // The vector's size runs ahead of the rows stored, up to its capacity, so
+  // that most rows cost no resize; the bytes ahead are uninitialised.
+  if (at + stride > store_.size()) store_.resize(std::max(at + stride, store_.capacity()));
+  const std::size_t given = std::min(bytes.size(), recordBytes);
+  std::memcpy(store_.data() + at, bytes.data(), given);
+  std::memset(store_.data() + at + given, 0, recordBytes - given);
   StoreU64(store_.data() + at + recordBytes, offset);
   store_[at + recordBytes + 8] = flags;
   if (!order_.empty()) order_.push_back(static_cast<std::uint32_t>(recordRows_));

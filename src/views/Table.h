@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "views/Field.h"
@@ -25,6 +27,28 @@ struct Column {
 // Row flags.
 constexpr std::uint8_t kRowBroken = 1;    // shown as "Broken" / "-------"
 constexpr std::uint8_t kRowHasExtra = 2;  // the row's extra part is present
+
+// An allocator whose resize leaves new bytes uninitialised: every stored row
+// is written whole when it is added, so zeroing it first would only double
+// the cost of adding a million rows.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 // A stored record row as the table hands it out.
 struct RecordRow {
@@ -75,7 +99,7 @@ class Table {
   std::vector<std::vector<std::string>> textRows_;
   const ContentsLayout* layout_ = nullptr;
   // Each record row: recordBytes bytes, then the 8-byte offset, then flags.
-  std::vector<std::uint8_t> store_;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> store_;
   std::size_t recordRows_ = 0;
   // Display order after a sort (storage index per display row); empty until
   // the first sort.

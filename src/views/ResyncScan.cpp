@@ -1,0 +1,56 @@
+#include "views/ResyncScan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace merovin {
+namespace {
+
+// 77 little-endian: 0x4D, then three zero bytes.
+constexpr unsigned char kFirstByte = static_cast<unsigned char>(kChunkNodeSize);
+// Bytes of a piece kept for the next one, so that a value straddling two
+// pieces is still found.
+constexpr std::size_t kCarry = 3;
+
+// The first start i in [0, length - 3) where the four bytes hold 77.
+std::optional<std::size_t> FindInPiece(const unsigned char* data, std::size_t length) {
+  if (length < 4) return std::nullopt;
+  const unsigned char* const lastStart = data + length - 4;
+  for (const unsigned char* p = data; p <= lastStart;) {
+    const void* hit = std::memchr(p, kFirstByte, static_cast<std::size_t>(lastStart - p) + 1);
+    if (!hit) return std::nullopt;
+    p = static_cast<const unsigned char*>(hit);
+    if (p[1] == 0 && p[2] == 0 && p[3] == 0) return static_cast<std::size_t>(p - data);
+    ++p;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> FindNodeSizeField(Tovi::FileIo& file, std::uint64_t from) {
+  if (from > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+  if (!file.SeekFromBegin(static_cast<std::int64_t>(from))) return std::nullopt;
+
+  std::vector<unsigned char> buffer;
+  std::uint64_t base = from;  // file position of buffer[0]
+  std::size_t carried = 0;    // bytes at the front kept from the last piece
+  std::size_t piece = kFirstScanPiece;
+  for (;;) {
+    buffer.resize(carried + piece);
+    const std::size_t got = file.Read(buffer.data() + carried, piece);
+    const std::size_t length = carried + got;
+    if (auto at = FindInPiece(buffer.data(), length)) return base + *at;
+    // A read that returns no bytes is the end of the file.
+    if (got == 0) return std::nullopt;
+    const std::size_t keep = std::min(kCarry, length);
+    std::memmove(buffer.data(), buffer.data() + length - keep, keep);
+    base += length - keep;
+    carried = keep;
+    piece = std::min(kLargestScanPiece, static_cast<std::size_t>(base + keep - from));
+  }
+}
+
+}  // namespace merovin

@@ -1,0 +1,29 @@
+#pragma once
+// Finding the next place where a chunk node can start, behind a damaged node
+// of a blob data file: the next position holding a node's size field.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "base/FileIo.h"
+
+namespace merovin {
+
+// The value of a chunk node's size field: the node's own size.
+constexpr std::uint32_t kChunkNodeSize = 77;
+
+// The pieces in which the scan reads: the first is small, so that a find just
+// behind the start costs little; each next piece is as large as all read
+// before it, up to the largest, so that a long scan reads in large pieces.
+// Piece boundaries therefore lie at the start + kFirstScanPiece x 2^k, and
+// then every kLargestScanPiece.
+constexpr std::size_t kFirstScanPiece = 4 * 1024;
+constexpr std::size_t kLargestScanPiece = 1024 * 1024;
+
+// The first position Q at or after `from` at which four bytes, read as an
+// unsigned 32-bit little-endian number, equal 77, at any alignment, with
+// Q + 4 at or before the end of the file. None when there is no such
+// position. Moves the file position.
+std::optional<std::uint64_t> FindNodeSizeField(Tovi::FileIo& file, std::uint64_t from);
+
+}  // namespace merovin
