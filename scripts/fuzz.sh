@@ -24,8 +24,8 @@ seed_db() {
   cmake --preset default >/dev/null
   cmake --build --preset default -j "$(nproc)" --target merovin-mkdb
   rm -rf "$out"
-  build/default/tools/merovin-mkdb "$out/clean" --seed 7 --streams 2 --blocks 2 --nodes 6 >/dev/null
-  build/default/tools/merovin-mkdb "$out/damaged" --seed 8 --streams 2 --blocks 2 --nodes 6 --damage >/dev/null
+  build/default/tools/merovin-mkdb "$out/clean" --seed 7 --streams 2 --blocks 2 --nodes 10 >/dev/null
+  build/default/tools/merovin-mkdb "$out/damaged" --seed 8 --streams 2 --blocks 2 --nodes 10 --damage >/dev/null
 }
 
 seed_corpus() {

@@ -9,6 +9,7 @@
 #include "nav/PathRules.h"
 #include "nav/PathText.h"
 #include "nav/Separator.h"
+#include "views/BlockHeader.h"
 #include "views/Bytes.h"
 #include "views/LastWriteBlockView.h"
 #include "views/SchemaView.h"
@@ -17,23 +18,6 @@
 namespace merovin {
 
 namespace {
-
-constexpr std::size_t kBlockHeaderSize = 89;
-constexpr std::uint32_t kHeaderBlockId = 29;
-constexpr std::uint32_t kHeaderPrevBlockId = 37;
-constexpr std::uint32_t kHeaderNextBlockId = 41;
-
-// The 89-byte header at the start of a block file, as ReadBlockHeader reads
-// it: the three ids start as NoBlockId and every other byte as 0, so bytes
-// that a short file does not hold keep those values.
-std::array<std::uint8_t, kBlockHeaderSize> ReadBlockHeaderBytes(Tovi::FileIo& file) {
-  std::array<std::uint8_t, kBlockHeaderSize> header{};
-  for (std::uint32_t offset : {kHeaderBlockId, kHeaderPrevBlockId, kHeaderNextBlockId})
-    StoreU32(header.data() + offset, kNoBlockId);
-  file.SeekToBegin();
-  file.Read(header.data(), header.size());
-  return header;
-}
 
 bool IsBlockExtension(const std::string& extension) {
   for (const char* block : {".bdx", ".bdt", ".btl"})
@@ -62,9 +46,9 @@ std::optional<std::string> LinkedBlockTarget(const std::string& current, std::ui
   if (!IsBlockExtension(PathExtension(current))) return std::nullopt;
   Tovi::FileIo file;
   if (!file.Open(current, Tovi::kGenericRead, Tovi::kShareAll, Tovi::kOpenExisting)) return std::nullopt;
-  const auto header = ReadBlockHeaderBytes(file);
+  const BlockHeader header = ReadBlockHeader(file);
   file.Close();
-  const std::uint32_t id = LoadU32(header.data() + linkOffset);
+  const std::uint32_t id = LoadU32(header.bytes.data() + linkOffset);
   if (id == kNoBlockId) {
     messages.ShowMessage(endOfChain);
     return std::nullopt;
@@ -99,10 +83,10 @@ std::optional<std::string> BlockFileTarget(const std::string& current, const cha
 }  // namespace
 
 void Controller::OnPrevBlock() {
-  if (auto target = LinkedBlockTarget(currentPath_, kHeaderPrevBlockId, "first block!", host_)) Navigate(*target);
+  if (auto target = LinkedBlockTarget(currentPath_, blockheader::kPrevBlockId, "first block!", host_)) Navigate(*target);
 }
 void Controller::OnNextBlock() {
-  if (auto target = LinkedBlockTarget(currentPath_, kHeaderNextBlockId, "last block!", host_)) Navigate(*target);
+  if (auto target = LinkedBlockTarget(currentPath_, blockheader::kNextBlockId, "last block!", host_)) Navigate(*target);
 }
 
 void Controller::OnJumpSchema() {
