@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/LargeMemory.h"
 #include "views/Field.h"
 
 namespace merovin {
@@ -30,7 +31,7 @@ constexpr std::uint8_t kRowHasExtra = 2;  // the row's extra part is present
 
 // An allocator whose resize leaves new bytes uninitialised: every stored row
 // is written whole when it is added, so zeroing it first would only double
-// the cost of adding a million rows.
+// the cost of adding a million rows. Large stores take huge pages.
 template <class T>
 struct UninitialisedAllocator : std::allocator<T> {
   template <class U>
@@ -40,6 +41,14 @@ struct UninitialisedAllocator : std::allocator<T> {
   UninitialisedAllocator() = default;
   template <class U>
   UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n * sizeof(T) >= Tovi::kLargeBlock) return static_cast<T*>(Tovi::AllocateLarge(n * sizeof(T)));
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) >= Tovi::kLargeBlock) return Tovi::FreeLarge(p, n * sizeof(T));
+    std::allocator<T>::deallocate(p, n);
+  }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
