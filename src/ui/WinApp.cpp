@@ -17,6 +17,8 @@ int WinApp::InitInstance() {
   bases_.init();
   {
     MainDlg dialog;
+    dialog.SetUnattended(!screenshotFile_.isEmpty());
+    if (headerHidden_) dialog.OnHeaderHide();
     if (startPath_) {
       dialog.GetController().SetPathBox(*startPath_);
       dialog.OnRefresh();
