@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <iterator>
 
 #include "ui/AboutDlg.h"
@@ -137,6 +138,13 @@ bool MainDlg::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case Qt::Key_F1:
       OnSysCommand(IDM_ABOUTBOX);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Presses the push button that has the focus; elsewhere Enter goes on
+      // to the control, and the dialog does nothing with it.
+      if (widget != browse_ && widget != refresh_) return false;
+      static_cast<QPushButton*>(widget)->click();
       return true;
     default:
       return false;

@@ -150,10 +150,19 @@ class MainDlgTest : public QObject {
     QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
     QCOMPARE(dlg.PathBox()->text(), dlg.fileToOpen);
     QCOMPARE(Rows(dlg.ContentsList()), 2);
+    // Enter presses the button that has the focus.
+    dlg.show();
+    dlg.BrowseButton()->setFocus();
+    QTest::keyClick(dlg.BrowseButton(), Qt::Key_Return);
+    QCOMPARE(dlg.fileDialogs, 2);
     dlg.fileToOpen.clear();
     dlg.OnBrowse();
     QCOMPARE(dlg.GetController().CurrentPath(), dlg.PathBox()->text().toStdString());
     QCOMPARE(Rows(dlg.ContentsList()), 2);
+    dlg.GetController().SetPathBox(dir.Join("other.scm"));
+    dlg.RefreshButton()->setFocus();
+    QTest::keyClick(dlg.RefreshButton(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(dlg.GetController().CurrentPath(), dir.Join("other.scm"));
   }
 
   void ADropShowsItsFirstItem() {
@@ -279,11 +288,15 @@ class MainDlgTest : public QObject {
     QCOMPARE(controller.CurrentPath(), schema);
     QCOMPARE(dlg.messages.size(), std::size_t{0});
 
-    // Enter elsewhere never ends the dialog; Esc does.
+    // Enter elsewhere never ends the dialog, nor presses a button that has
+    // not the focus: the dialog has no default button. Esc ends it.
+    QVERIFY(!dlg.BrowseButton()->isDefault() && !dlg.RefreshButton()->isDefault());
     for (QWidget* focus : std::initializer_list<QWidget*>{dlg.PathBox(), dlg.HeaderList()}) {
       QTest::keyClick(focus, Qt::Key_Return);
       QVERIFY(dlg.isVisible());
     }
+    QCOMPARE(dlg.fileDialogs, 0);
+    QCOMPARE(controller.CurrentPath(), schema);
     QTest::keyClick(dlg.HeaderList(), Qt::Key_Escape);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
