@@ -19,10 +19,9 @@ int WinApp::InitInstance() {
     MainDlg dialog;
     dialog.SetUnattended(!screenshotFile_.isEmpty());
     if (headerHidden_) dialog.OnHeaderHide();
-    if (startPath_) {
-      dialog.GetController().SetPathBox(*startPath_);
-      dialog.OnRefresh();
-    }
+    // A path from the command line is taken as a drop of it: a file shows
+    // itself, a database folder its schema file.
+    if (startPath_) dialog.GetController().OnDropPath(*startPath_);
     RunModal(dialog);
   }
   return 0;

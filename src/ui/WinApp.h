@@ -21,8 +21,8 @@ class WinApp {
   explicit WinApp(BaseLibrary bases) : bases_(bases) {}
   virtual ~WinApp() = default;
 
-  // A path given on the command line is shown at start (path box, then
-  // Refresh). With a screenshot file, the window is shown, grabbed into the
+  // A path given on the command line is shown at start, as a drop of it
+  // would show it (a folder shows its database's schema file). With a screenshot file, the window is shown, grabbed into the
   // file, and closed instead of running; no message box waits for a click
   // then (the messages go to stderr).
   void SetStartPath(std::optional<std::string> path) { startPath_ = std::move(path); }

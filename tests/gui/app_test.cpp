@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "GuiTest.h"
+#include "nav/PathRules.h"
 #include "support/SchemaFixtures.h"
 #include "support/TempDir.h"
 #include "ui/AboutDlg.h"
@@ -86,6 +87,18 @@ class AppTest : public QObject {
     QCOMPARE(app.currentPath, schema);
     QCOMPARE(app.rows, 2);
     QCOMPARE(app.pathBox, QString::fromStdString(dir.Path()) + QStringLiteral("/rec\uFFFD/Database.scm"));
+  }
+
+  void AStartFolderShowsItsDatabasesSchemaFile() {
+    TempDir dir;
+    SchemaSpec spec;
+    spec.blocks.resize(4);
+    const std::string schema = dir.Write(SchemaFilePath(dir.Path(), 1)->substr(dir.Path().size() + 1), spec.Bytes());
+    RecordingApp app;
+    app.SetStartPath(dir.Join("Database"));
+    app.Run();
+    QCOMPARE(app.currentPath, schema);
+    QCOMPARE(app.rows, 4);
   }
 
   void AScreenshotRunWaitsForNoClick() {
