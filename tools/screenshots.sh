@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Takes screenshots of the desktop window showing a small database, for a
-# look by eye. Uses a virtual X server when one is installed (apt-get install
-# xvfb), else Qt's off-screen platform; the window grabs itself either way.
+# Takes screenshots of the desktop window showing a demo database written by
+# merovin-mkdb, for a look by eye. Uses a virtual X server when one is
+# installed (apt-get install xvfb), else Qt's off-screen platform; the window
+# grabs itself either way. Message boxes do not wait in a screenshot run:
+# their texts go to stderr.
 #
 #   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
@@ -9,18 +11,27 @@ cd "$(dirname "$0")/.."
 build=${1:-build/default}
 out=${2:-$build/screenshots}
 app=$build/src/ui/merovin
-[[ -x $app ]] || { echo "no $app: build the default preset first" >&2; exit 1; }
+mkdb=$build/tools/merovin-mkdb
+for program in "$app" "$mkdb"; do
+  [[ -x $program ]] || { echo "no $program: build the default preset first" >&2; exit 1; }
+done
 
 mkdir -p "$out"
-db=$out/db
-rm -rf "$db"
-if [[ -x $build/tools/merovin-mkdb ]]; then
-  $build/tools/merovin-mkdb "$db" --seed 1 >/dev/null
-  schema=$(ls "$PWD/$db"/Database/*/Schema/Database.scm | head -n 1)
-else
-  schema=$("$build/tests/gui/merovin_gui_fixture" "$PWD/$db")
-fi
-lbk=${schema%.scm}.lbk
+out=$(cd "$out" && pwd)
+
+# Writes a database under $1 with the further options given; prints the path
+# of its schema file.
+write_db() {
+  local root=$1
+  shift
+  rm -rf "$root"
+  "$mkdb" "$root" --seed 1 "$@" | sed -n 's/^schema: *//p'
+}
+schema=$(write_db "$out/db")
+damaged_schema=$(write_db "$out/db-damaged" --damage)
+# The damaged database's first block data file has a broken chunk node at
+# row 2.
+broken_bdt=${damaged_schema%/Schema/Database.scm}/Data/0001/00010001.bdt
 
 run() {
   if command -v xvfb-run >/dev/null; then
@@ -32,6 +43,8 @@ run() {
 
 export TZ=UTC
 run --screenshot "$out/schema.png" "$schema"
-run --screenshot "$out/last-write-block.png" "$lbk"
+run --screenshot "$out/last-write-block.png" "${schema%.scm}.lbk"
+run --screenshot "$out/blob-data-broken.png" "$broken_bdt"
+run --screenshot "$out/header-hidden.png" --hide-header "$schema"
 run --screenshot "$out/empty.png"
 ls -1 "$out"/*.png

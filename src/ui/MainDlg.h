@@ -39,6 +39,10 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   CDlgToolBar* ToolBar() const { return toolBar_; }
   bool IsHeaderHidden() const { return headerHidden_; }
   int ListGap() const { return listGap_; }
+  // An unattended window (a screenshot run) shows no modal box: each message
+  // goes to stderr instead.
+  void SetUnattended(bool unattended) { unattended_ = unattended; }
+  bool IsUnattended() const { return unattended_; }
 
   // Commands.
   void OnBrowse();
@@ -47,7 +51,6 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void OnHeaderAutoWidth();
   void OnContentsAutoWidth();
   void OnHeaderHide();
-  void OnDropPaths(const QStringList& paths);
   void OnSysCommand(int command);
   // The window's menu: the About entry.
   QMenu* CreateSystemMenu(QWidget* parent);
@@ -97,6 +100,7 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   TableModel* contentsModel_ = nullptr;
   int listGap_ = 0;
   bool headerHidden_ = false;
+  bool unattended_ = false;
 };
 
 }  // namespace merovin::ui

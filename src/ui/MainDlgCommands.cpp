@@ -2,17 +2,17 @@
 // only the window (column widths, the header list's place).
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QUrl>
+#include <QPushButton>
 #include <iterator>
 
 #include "ui/AboutDlg.h"
+#include "ui/LocalPaths.h"
 #include "ui/MainDlg.h"
 #include "ui/ReportListView.h"
 #include "ui/ResourceIds.h"
@@ -46,8 +46,6 @@ const CommandHandler* HandlerOf(int command) {
   return nullptr;
 }
 
-std::string LocalPath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
-
 }  // namespace
 
 bool MainDlg::HasCommandHandler(int command) const { return HandlerOf(command) != nullptr; }
@@ -69,6 +67,8 @@ void MainDlg::OnBrowse() {
   OnRefresh();
 }
 
+// Qt's file dialog holds names as text: a name that is not UTF-8 cannot come
+// back from it whole.
 QString MainDlg::AskOpenFileName() { return QFileDialog::getOpenFileName(this); }
 
 void MainDlg::OnRefresh() { controller_.OnRefresh(); }
@@ -96,20 +96,13 @@ void MainDlg::OnHeaderHide() {
   headerList_->setVisible(!headerHidden_);
 }
 
-void MainDlg::OnDropPaths(const QStringList& paths) {
-  if (paths.isEmpty()) return;
-  controller_.OnDropPath(LocalPath(paths.first()));
-}
-
 void MainDlg::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void MainDlg::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile());
-  OnDropPaths(paths);
+  // Further items are ignored.
+  if (const auto path = FirstDroppedFile(*event->mimeData())) controller_.OnDropPath(*path);
   event->acceptProposedAction();
 }
 
@@ -145,6 +138,13 @@ bool MainDlg::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case Qt::Key_F1:
       OnSysCommand(IDM_ABOUTBOX);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Presses the push button that has the focus; elsewhere Enter goes on
+      // to the control, and the dialog does nothing with it.
+      if (widget != browse_ && widget != refresh_) return false;
+      static_cast<QPushButton*>(widget)->click();
       return true;
     default:
       return false;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <cstdio>
 
 #include "ui/MainDlg.h"
 #include "ui/MessageBox.h"
@@ -22,7 +23,12 @@ std::vector<int> WidthsOf(const Table& table) {
 }  // namespace
 
 void MainDlg::ShowMessage(const std::string& text) {
-  ShowMessageBox(QCoreApplication::applicationName(), QString::fromStdString(text));
+  const QString caption = QCoreApplication::applicationName();
+  if (unattended_) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(caption), text.c_str());
+    return;
+  }
+  ShowMessageBox(caption, QString::fromStdString(text));
 }
 
 void MainDlg::ShowMessageBox(const QString& caption, const QString& text) {
@@ -55,6 +61,8 @@ void MainDlg::RowsReordered(const std::vector<std::size_t>& oldRowOfNewRow) {
 }
 
 void MainDlg::PathBoxChanged(const std::string& text) {
+  // The box shows a byte that is not UTF-8 as U+FFFD; the controller keeps
+  // the bytes.
   pathBox_->setText(QString::fromStdString(text));
   pathBox_->setCursorPosition(0);
 }

@@ -64,6 +64,11 @@ void MainDlg::CreateControls() {
   contentsList_ = Placed(new ReportListView(this), IDC_CONTENTS_LIST, MapDialogRect(units, 156, 25, 537, 470));
   refresh_ = Placed(new QPushButton(QStringLiteral("Re&fesh (F5)"), this), IDC_REFRESH,
                     MapDialogRect(units, 636, 7, 58, 14));
+  // The dialog has no default button: Qt would make the first of these the
+  // default when the dialog shows, and Enter in the path box would press it.
+  // Enter presses only the button that has the focus (eventFilter).
+  browse_->setAutoDefault(false);
+  refresh_->setAutoDefault(false);
   headerList_ = Placed(new ReportListView(this), IDC_HEADER_LIST, MapDialogRect(units, 0, 25, 154, 222));
 
   headerModel_ = new TableModel(controller_.HeaderList(), this);

@@ -17,10 +17,11 @@ int WinApp::InitInstance() {
   bases_.init();
   {
     MainDlg dialog;
-    if (startPath_) {
-      dialog.GetController().SetPathBox(*startPath_);
-      dialog.OnRefresh();
-    }
+    dialog.SetUnattended(!screenshotFile_.isEmpty());
+    if (headerHidden_) dialog.OnHeaderHide();
+    // A path from the command line is taken as a drop of it: a file shows
+    // itself, a database folder its schema file.
+    if (startPath_) dialog.GetController().OnDropPath(*startPath_);
     RunModal(dialog);
   }
   return 0;

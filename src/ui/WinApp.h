@@ -21,11 +21,14 @@ class WinApp {
   explicit WinApp(BaseLibrary bases) : bases_(bases) {}
   virtual ~WinApp() = default;
 
-  // A path given on the command line is shown at start (path box, then
-  // Refresh). With a screenshot file, the window is shown, grabbed into the
-  // file, and closed instead of running.
+  // A path given on the command line is shown at start, as a drop of it
+  // would show it (a folder shows its database's schema file). With a screenshot file, the window is shown, grabbed into the
+  // file, and closed instead of running; no message box waits for a click
+  // then (the messages go to stderr).
   void SetStartPath(std::optional<std::string> path) { startPath_ = std::move(path); }
   void SetScreenshotFile(const QString& file) { screenshotFile_ = file; }
+  // The header list is hidden before the start path is shown.
+  void SetHeaderHidden(bool hidden) { headerHidden_ = hidden; }
 
   // Starts the base library, creates the main dialog, runs it modally and
   // destroys it. Returns 0.
@@ -44,6 +47,7 @@ class WinApp {
   BaseLibrary bases_;
   std::optional<std::string> startPath_;
   QString screenshotFile_;
+  bool headerHidden_ = false;
 };
 
 }  // namespace merovin::ui

@@ -30,11 +30,15 @@ class TestDlg : public ui::MainDlg {
   };
   std::vector<Message> messages;
   QString fileToOpen;  // what the file dialog answers; empty: cancelled
+  int fileDialogs = 0;
   int aboutBoxes = 0;
 
  protected:
   void ShowMessageBox(const QString& caption, const QString& text) override { messages.push_back({caption, text}); }
-  QString AskOpenFileName() override { return fileToOpen; }
+  QString AskOpenFileName() override {
+    ++fileDialogs;
+    return fileToOpen;
+  }
   void RunAboutBox() override { ++aboutBoxes; }
 };
 

@@ -6,13 +6,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
 #include "GuiTest.h"
 #include "support/SchemaFixtures.h"
+#include "mkdb/Database.h"
 #include "support/TempDir.h"
 #include "ui/MessageBox.h"
 #include "ui/ReportListView.h"
@@ -44,14 +44,50 @@ QPoint RowCentre(ui::ReportListView* list, int row) {
   return list->visualRect(list->model()->index(row, 0)).center();
 }
 
-void Drop(QWidget* target, const QList<QUrl>& urls) {
-  QMimeData data;
-  data.setUrls(urls);
+void Drop(QWidget* target, QMimeData& data) {
   const QPointF at(target->width() / 2.0, target->height() / 2.0);
   QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &enter);
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &drop);
+}
+
+void Drop(QWidget* target, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  Drop(target, data);
+}
+
+QUrl UrlOf(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+// A file URL of the path's bytes, every byte outside ASCII's letters, digits
+// and "-._~/" percent-encoded, as a file manager puts it into a drop.
+QByteArray UriOf(const std::string& path) {
+  return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
+}
+
+void DropUri(QWidget* target, const QByteArray& uri) {
+  QMimeData data;
+  data.setData(QStringLiteral("text/uri-list"), uri + "\r\n");
+  Drop(target, data);
+}
+
+// A database tree as merovin-mkdb writes it, two chains of two blocks, under
+// the folder root; returns its schema file's path.
+std::string WriteDatabase(const std::string& root) {
+  mkdb::Options options;
+  options.streams = 2;
+  options.blocks = 2;
+  options.nodes = 5;
+  mkdb::DatabaseSummary summary;
+  std::string error;
+  if (!mkdb::WriteDatabaseTree(root, options, summary, error)) qFatal("cannot write the database: %s", error.c_str());
+  return root + "/" + summary.schemaFile;
+}
+
+// The type folder that holds the schema file, with a trailing separator.
+std::string TypeFolderOf(const std::string& schema) {
+  return schema.substr(0, schema.size() - std::string("Schema/Database.scm").size());
 }
 
 }  // namespace
@@ -114,10 +150,19 @@ class MainDlgTest : public QObject {
     QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
     QCOMPARE(dlg.PathBox()->text(), dlg.fileToOpen);
     QCOMPARE(Rows(dlg.ContentsList()), 2);
+    // Enter presses the button that has the focus.
+    dlg.show();
+    dlg.BrowseButton()->setFocus();
+    QTest::keyClick(dlg.BrowseButton(), Qt::Key_Return);
+    QCOMPARE(dlg.fileDialogs, 2);
     dlg.fileToOpen.clear();
     dlg.OnBrowse();
     QCOMPARE(dlg.GetController().CurrentPath(), dlg.PathBox()->text().toStdString());
     QCOMPARE(Rows(dlg.ContentsList()), 2);
+    dlg.GetController().SetPathBox(dir.Join("other.scm"));
+    dlg.RefreshButton()->setFocus();
+    QTest::keyClick(dlg.RefreshButton(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(dlg.GetController().CurrentPath(), dir.Join("other.scm"));
   }
 
   void ADropShowsItsFirstItem() {
@@ -129,7 +174,7 @@ class MainDlgTest : public QObject {
     QVERIFY(dlg.acceptDrops());
     // No control takes a drop for itself: every drop goes to the dialog.
     for (const QWidget* control : dlg.findChildren<QWidget*>()) QVERIFY(!control->acceptDrops());
-    Drop(&dlg, {QUrl::fromLocalFile(QString::fromStdString(first)), QUrl::fromLocalFile(QString::fromStdString(second))});
+    Drop(&dlg, {UrlOf(first), UrlOf(second)});
     QCOMPARE(dlg.PathBox()->text(), QString::fromStdString(first));
     QCOMPARE(dlg.GetController().CurrentPath(), first);
     QCOMPARE(Rows(dlg.ContentsList()), 3);
@@ -166,37 +211,92 @@ class MainDlgTest : public QObject {
     QCOMPARE(dlg.SelectionMark(), -1);
   }
 
-  void DoubleClickAndEnterReachTheJumpAndNeverEndTheDialog() {
+  void ADropKeepsTheBytesOfANameThatIsNotUtf8() {
     TempDir dir;
+    const std::string file = WriteSchema(dir, {1, 2}, "caf\xff/Database.scm");
     TestDlg dlg;
     dlg.show();
-    const std::string schema = WriteSchema(dir, {0x00020001});
-    dlg.GetController().SetPathBox(schema);
-    dlg.OnRefresh();
+    const QByteArray uri = UriOf(file);
+    QVERIFY(uri.endsWith("/caf%FF/Database.scm"));
+    DropUri(&dlg, uri);
+    QCOMPARE(dlg.GetController().CurrentPath(), file);
+    QCOMPARE(dlg.GetController().GetViewKind(), ViewKind::Schema);
+    QCOMPARE(Rows(dlg.ContentsList()), 2);
+    // The box shows the byte as U+FFFD; the controller keeps it.
+    QCOMPARE(dlg.PathBox()->text(), QString::fromStdString(dir.Path()) + QStringLiteral("/caf\uFFFD/Database.scm"));
+    QCOMPARE(dlg.GetController().PathBox(), file);
+  }
+
+  void ADroppedDatabaseFolderShowsItsSchemaFile() {
+    TempDir dir;
+    const std::string root = dir.MakeDir("rec\xfe");
+    const std::string schema = WriteDatabase(root);
+    TestDlg dlg;
+    dlg.show();
+    // The database folder and a folder below it find the same schema file.
+    for (const std::string& folder : {root + "/Database", TypeFolderOf(schema) + "Data"}) {
+      dlg.GetController().ShowFile({});
+      DropUri(&dlg, UriOf(folder));
+      QCOMPARE(dlg.GetController().CurrentPath(), schema);
+      QCOMPARE(dlg.GetController().GetViewKind(), ViewKind::Schema);
+      QCOMPARE(Rows(dlg.ContentsList()), 4);
+    }
+  }
+
+  void DoubleClickAndEnterOnASchemaRowShowTheBlocksIndexFile() {
+    TempDir dir;
+    const std::string schema = WriteDatabase(dir.Path());
+    const std::string index = TypeFolderOf(schema) + "Data/0001/00010001.bdx";
+    TestDlg dlg;
+    dlg.show();
     ui::ReportListView* list = dlg.ContentsList();
+    Controller& controller = dlg.GetController();
+    auto showSchema = [&] {
+      controller.SetPathBox(schema);
+      dlg.OnRefresh();
+      return controller.GetViewKind() == ViewKind::Schema && CellOf(list, 0, 0) == QStringLiteral("00010001");
+    };
+    auto showsIndex = [&] {
+      return controller.CurrentPath() == index && dlg.PathBox()->text() == QString::fromStdString(index) &&
+             controller.GetViewKind() == ViewKind::BlobIndex && Rows(list) > 0;
+    };
+    QVERIFY(showSchema());
     // Below the last row: nothing happens.
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
-    QCOMPARE(dlg.GetController().CurrentPath(), schema);
+    QCOMPARE(controller.CurrentPath(), schema);
     QCOMPARE(dlg.PathBox()->text(), QString::fromStdString(schema));
-    // On a row: the row is marked and the jump runs (where it leads is the
-    // jump's own business).
+    // On a row: the row is marked and its block's index file shown.
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
+    QVERIFY(showsIndex());
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.messages.size(), std::size_t{0});
 
-    dlg.GetController().ShowFile(schema);
-    list->setFocus();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
-    QSignalSpy enter(list, &ui::ReportListView::EnterPressed);
+    // Enter on the contents list does what a double-click on the marked row
+    // does, Return and the keypad's Enter alike.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
+                                         std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}}}) {
+      QVERIFY(showSchema());
+      list->setFocus();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, 0));
+      QTest::keyClick(list, key, modifiers);
+      QVERIFY(showsIndex());
+      QVERIFY(dlg.isVisible());
+    }
+    // With no row marked, Enter is a double-click below the rows: nothing.
+    QVERIFY(showSchema());
     QTest::keyClick(list, Qt::Key_Return);
-    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(enter.count(), 2);
-    QVERIFY(dlg.isVisible());
+    QCOMPARE(controller.CurrentPath(), schema);
+    QCOMPARE(dlg.messages.size(), std::size_t{0});
+
+    // Enter elsewhere never ends the dialog, nor presses a button that has
+    // not the focus: the dialog has no default button. Esc ends it.
+    QVERIFY(!dlg.BrowseButton()->isDefault() && !dlg.RefreshButton()->isDefault());
     for (QWidget* focus : std::initializer_list<QWidget*>{dlg.PathBox(), dlg.HeaderList()}) {
       QTest::keyClick(focus, Qt::Key_Return);
       QVERIFY(dlg.isVisible());
     }
-    // Esc ends the dialog.
+    QCOMPARE(dlg.fileDialogs, 0);
+    QCOMPARE(controller.CurrentPath(), schema);
     QTest::keyClick(dlg.HeaderList(), Qt::Key_Escape);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -315,6 +415,10 @@ class MainDlgTest : public QObject {
       QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
       QCOMPARE(box->parentWidget(), &dlg);
     }
+    QCOMPARE(dlg.messages.size(), std::size_t{4});
+    // Unattended, no box waits for a click.
+    dlg.SetUnattended(true);
+    static_cast<ControllerHost&>(dlg).ShowMessage("Broken!!!");
     QCOMPARE(dlg.messages.size(), std::size_t{4});
   }
 

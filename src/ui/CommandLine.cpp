@@ -1,0 +1,56 @@
+#include "ui/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+namespace merovin::ui {
+namespace {
+
+// The first positional argument's bytes, found as the parser finds it: "--"
+// ends the options; "--name=value" is one argument; a long option that takes
+// a value takes the next argument; any other argument that starts with "-",
+// other than "-" alone, is an option. The parser's own list has the text,
+// which has lost what is not UTF-8.
+std::optional<std::string> FirstPositional(int argc, const char* const* argv,
+                                           const QList<QCommandLineOption>& options) {
+  auto takesValue = [&options](const std::string& name) {
+    for (const QCommandLineOption& option : options)
+      if (!option.valueName().isEmpty() && option.names().contains(QString::fromStdString(name))) return true;
+    return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--") return i + 1 < argc ? std::optional<std::string>(argv[i + 1]) : std::nullopt;
+    if (argument.size() < 2 || argument[0] != '-') return argument;
+    if (argument.starts_with("--") && argument.find('=') == std::string::npos && takesValue(argument.substr(2))) ++i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The file or database folder to show."));
+  QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                QStringLiteral("Grab the window into FILE once it shows PATH, then exit."),
+                                QStringLiteral("FILE"));
+  QCommandLineOption hideHeader(QStringLiteral("hide-header"), QStringLiteral("Start with the header list hidden."));
+  const QList<QCommandLineOption> options{screenshot, hideHeader};
+  for (QCommandLineOption option : options) {
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  parser.process(arguments);
+
+  CommandLine line;
+  line.screenshotFile = parser.value(screenshot);
+  line.hideHeader = parser.isSet(hideHeader);
+  if (!parser.positionalArguments().isEmpty()) line.path = FirstPositional(argc, argv, options);
+  return line;
+}
+
+}  // namespace merovin::ui

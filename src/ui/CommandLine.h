@@ -1,0 +1,21 @@
+#pragma once
+// The desktop program's command line: merovin [PATH], and the hidden options
+// that tools/screenshots.sh uses. PATH is kept as the bytes given, so that a
+// name that is not UTF-8 still opens.
+#include <QString>
+#include <optional>
+#include <string>
+
+namespace merovin::ui {
+
+struct CommandLine {
+  std::optional<std::string> path;  // the file or database folder to show at start
+  QString screenshotFile;           // grab the window into this file, then exit
+  bool hideHeader = false;          // start with the header list hidden
+};
+
+// Reads the arguments that QApplication left (it takes out its own). --help
+// prints the usage and exits, as does an unknown option.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace merovin::ui
