@@ -7,6 +7,7 @@
 # input in tests/fuzz-regressions/TARGET once it is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$PWD  # the cli and paths targets change their working folder: pass whole paths
 target=${1:-all}
 seconds=${2:-60}
 scripts/install-deps.sh
@@ -33,6 +34,15 @@ seed_corpus() {
   mkdir -p "$corpus"
   cp tests/fuzz-regressions/"$name"/* "$corpus"/ 2>/dev/null || true
   [[ -n "$(ls -A "$corpus")" ]] && return
+  if [[ $name == paths ]]; then
+    # Paths into the small database the target works in.
+    local t='Database/{E87A4A62-7DC1-4565-87C9-0C98E44E7E35}'
+    printf '%s' "$t/Schema/Database.scm" >"$corpus/seed-scm"
+    printf '%s' "$t/Schema/Database.lbk" >"$corpus/seed-lbk"
+    printf '%s' "$t/Data/0001/00010001.bdt" >"$corpus/seed-bdt"
+    printf '%s' "$t/Data/0001" >"$corpus/seed-folder"
+    return
+  fi
   seed_db
   local i=0
   while IFS= read -r -d '' f; do
@@ -52,7 +62,7 @@ for name in "${targets[@]}"; do
   mkdir -p build/fuzz-crashes/"$name"
   echo "== fuzz_$name for ${seconds}s"
   build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
-    -artifact_prefix=build/fuzz-crashes/"$name"/ -print_final_stats=1 build/fuzz-corpus/"$name" \
+    -artifact_prefix="$top/build/fuzz-crashes/$name/" -print_final_stats=1 "$top/build/fuzz-corpus/$name" \
     2>build/fuzz-"$name".log || { status=1; tail -n 40 build/fuzz-"$name".log; }
   grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added)|cov:' \
     build/fuzz-"$name".log | tail -n 4
