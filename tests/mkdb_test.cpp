@@ -98,12 +98,13 @@ TEST_F(MkdbDefault, WritesTheTreeOfTheLayout) {
   EXPECT_EQ(summary_.lastWriteFile, "Database/{E87A4A62-7DC1-4565-87C9-0C98E44E7E35}/Schema/Database.lbk");
   EXPECT_TRUE(std::filesystem::is_regular_file(Schema()));
   EXPECT_TRUE(std::filesystem::is_regular_file(Root() + "/" + summary_.lastWriteFile));
-  // Ids hand out 8 slots per folder: low half the folder, high half the slot.
-  const std::vector<std::uint32_t> expected = {0x10001, 0x20001, 0x30001, 0x40001, 0x50001, 0x60001,
-                                               0x70001, 0x80001, 0x10002, 0x20002, 0x30002, 0x40002};
+  // In write order, the streams taking turns: the low half (the folder) is
+  // the stream, the high half the block's place in its chain.
+  const std::vector<std::uint32_t> expected = {0x10001, 0x10002, 0x10003, 0x20001, 0x20002, 0x20003,
+                                               0x30001, 0x30002, 0x30003, 0x40001, 0x40002, 0x40003};
   EXPECT_EQ(BlockIds(), expected);
   EXPECT_TRUE(std::filesystem::is_regular_file(Root() + "/Database/{E87A4A62-7DC1-4565-87C9-0C98E44E7E35}/Data/"
-                                               "0002/00020004.bdt"));
+                                               "0003/00030004.bdt"));
   std::size_t files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(Root()))
     files += e.is_regular_file() ? 1 : 0;

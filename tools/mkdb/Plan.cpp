@@ -10,7 +10,6 @@ namespace {
 // 2026-03-01 00:00:00 UTC in microseconds. Every time written is a whole
 // millisecond, so no time's low word can read as a node's size field 77.
 constexpr std::int64_t kRecordingStart = 1772323200000000;
-constexpr std::uint32_t kSlotsPerFolder = 8;
 constexpr std::uint32_t kAudioChunkBytes = 960;  // 120 ms of 8 kHz G.711
 
 // Random keys of the parts of a database.
@@ -132,15 +131,17 @@ Plan MakePlan(const Options& o) {
     stream.startTime = kRecordingStart + 7000 * s;  // cameras are not in step
     plan.streams.push_back(stream);
   }
-  // Each stream writes its next block in turn; block ids are handed out in
-  // that order, kSlotsPerFolder to a folder.
+  // Each stream writes its next block in turn. A stream keeps its blocks in
+  // one folder: the low half of a block id (the folder) is the stream's
+  // number, the high half the block's place in the chain, so that Previous
+  // and Next Block, which stay in the shown file's folder, walk whole chains.
   const std::uint32_t count = o.streams * o.blocks;
   for (std::uint32_t g = 0; g < count; ++g) {
     BlockPlan b;
     b.stream = g % o.streams;
     b.chainPos = g / o.streams;
     b.order = g;
-    b.id = MakeBlockId(1 + g / kSlotsPerFolder, 1 + g % kSlotsPerFolder);
+    b.id = MakeBlockId(1 + b.stream, 1 + b.chainPos);
     const StreamPlan& stream = plan.streams[b.stream];
     b.startTime = stream.startTime + std::int64_t{b.chainPos} * VideoFramesPerBlock(stream, o.nodes) *
                                          stream.frameInterval;
@@ -151,8 +152,8 @@ Plan MakePlan(const Options& o) {
     }
     plan.blocks.push_back(b);
   }
-  plan.allocCols = kSlotsPerFolder;
-  plan.allocRows = (count + kSlotsPerFolder - 1) / kSlotsPerFolder;
+  plan.allocCols = o.streams;
+  plan.allocRows = o.blocks;
   if (o.damage) plan.damage = PlaceDamage(o);
   return plan;
 }
