@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "database/DataDamage.h"
 #include "database/Database.h"
 #include "mkdb/Database.h"
 #include "support/TempDir.h"
@@ -74,6 +75,52 @@ TEST_F(DemoDatabase, ListsEveryBlockWithItsFiles) {
     }
   }
   EXPECT_EQ(database->FindBlock(0x7FFF7FFF), nullptr);
+}
+
+TEST(DataDamage, EachDamageTheWriterPutIsARangeWithItsLostTime) {
+  TempDir dir;
+  mkdb::Options options;
+  options.damage = true;
+  mkdb::DatabaseSummary summary;
+  std::string error;
+  ASSERT_TRUE(mkdb::WriteDatabaseTree(dir.Path(), options, summary, error)) << error;
+  for (const mkdb::DamageNote& note : summary.damage) {
+    if (note.kind == mkdb::DamageKind::SchemaChecksum) continue;
+    SCOPED_TRACE(note.Describe());
+    const std::optional<db::DataFileDamage> damage = db::WalkDataFileDamage(dir.Join(note.file));
+    ASSERT_TRUE(damage);
+    if (note.kind == mkdb::DamageKind::TruncatedDataFile) {
+      EXPECT_TRUE(damage->ranges.empty());
+      EXPECT_EQ(damage->walk.end, WalkEnd::FileEnded);
+      EXPECT_EQ(damage->walk.position, note.offset);
+      continue;
+    }
+    ASSERT_EQ(damage->ranges.size(), 1u);
+    const db::DamagedRange& range = damage->ranges[0];
+    EXPECT_EQ(range.start, note.offset);
+    EXPECT_EQ(range.end, note.resync);
+    EXPECT_TRUE(range.resumed);
+    ASSERT_TRUE(range.timeBefore && range.timeAfter);
+    EXPECT_GT(range.TimeLost(), 0);
+    // Torn-write bytes lie between two whole nodes; a broken node is lost.
+    const bool garbage = note.kind == mkdb::DamageKind::GarbageUnaligned ||
+                         note.kind == mkdb::DamageKind::GarbageAcrossScanPieces;
+    EXPECT_EQ(damage->wholeNodes, garbage ? options.nodes : options.nodes - 1);
+    EXPECT_EQ(damage->walk.end, WalkEnd::PastLast);
+  }
+}
+
+TEST(DataDamage, LostTimeNeverOverflows) {
+  db::DamagedRange range;
+  EXPECT_EQ(range.TimeLost(), 0);
+  range.timeBefore = INT64_MIN;
+  range.timeAfter = INT64_MAX;
+  EXPECT_EQ(range.TimeLost(), 0);
+  range.timeBefore = 10;
+  range.timeAfter = 5;
+  EXPECT_EQ(range.TimeLost(), 0);
+  range.timeAfter = 15;
+  EXPECT_EQ(range.TimeLost(), 5);
 }
 
 TEST(DatabaseLocation, RelativePaths) {
