@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Crypto.h"
 #include "base/FileIo.h"
@@ -18,11 +21,17 @@ TEST(FileIo, OpensOnlyRegularFiles) {
   TempDir dir;
   const std::string file = dir.Write("a.scm", {1, 2, 3});
   const std::string folder = dir.MakeDir("b.scm");
+  std::vector<std::pair<std::string, int>> cases = {
+      {file, 1}, {folder, 0}, {dir.Join("missing.scm"), 0}, {"", 0},
+  };
+#ifdef _WIN32
+  // Devices open on Windows, but they are no disk files.
+  cases.insert(cases.end(), {{"NUL", 0}, {"\\\\.\\NUL", 0}, {"CON", 0}});
+#else
   const std::string fifo = dir.Join("c.bdt");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::pair<std::string, int> cases[] = {
-      {file, 1}, {folder, 0}, {fifo, 0}, {"/dev/zero", 0}, {dir.Join("missing.scm"), 0}, {"", 0},
-  };
+  cases.insert(cases.end(), {{fifo, 0}, {"/dev/zero", 0}});
+#endif
   for (const auto& [path, opens] : cases) {
     FileIo io;
     EXPECT_EQ(io.Open(path, kGenericRead, kShareAll, kOpenExisting) != 0, opens != 0) << path;
