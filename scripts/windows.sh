@@ -55,10 +55,14 @@ step "the zipped merovin-cli.exe on a demo database"
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 unzip -q "$out" -d "$run/bin"
-"$wine" "$run/bin/merovin-mkdb.exe" "$run/rec" --seed 9 --streams 2 --blocks 2 --nodes 20 | tr -d '\r'
-schema=$(ls "$run"/rec/Database/*/Schema/Database.scm)
-"$wine" "$run/bin/merovin-cli.exe" show "$schema" --format csv --then select=0 --then jump-blob-index \
-  | tr -d '\r' >"$run/out.csv"
-head -n 3 "$run/out.csv"
+# Relative paths: CLI11 takes an argument that starts with "/" for a
+# Windows-style option there, and a Windows user's paths start with a drive.
+cd "$run"
+"$wine" bin/merovin-mkdb.exe rec --seed 9 --streams 2 --blocks 2 --nodes 20 | tr -d '\r'
+schema=$(ls rec/Database/*/Schema/Database.scm)
+"$wine" bin/merovin-cli.exe show "$schema" --format csv --then select=0 --then jump-blob-index \
+  | tr -d '\r' >out.csv
+head -n 3 out.csv
+cd "$top"
 [[ -s $run/out.csv ]] || { echo "merovin-cli.exe printed nothing"; exit 1; }
 echo "windows: tests passed under Wine; $out runs"
