@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Merovin needs, only
-# when one is missing. Run as root (or with sudo available).
+# when one is missing; further packages may be named as arguments. Run as root
+# (or with sudo available).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   qt6-base-dev
   clang libclang-rt-dev
 )
+packages+=("$@")
 if [[ "${MEROVIN_WITH_X:-0}" == 1 ]]; then
   packages+=(xvfb xauth)
 fi

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Crypto.h"
 #include "base/FileIo.h"
 #include "base/Guid.h"
+#ifdef _WIN32
+#include "base/PathWin.h"
+#endif
 #include "support/TempDir.h"
 
 namespace Tovi {
@@ -18,17 +27,59 @@ TEST(FileIo, OpensOnlyRegularFiles) {
   TempDir dir;
   const std::string file = dir.Write("a.scm", {1, 2, 3});
   const std::string folder = dir.MakeDir("b.scm");
+  std::vector<std::pair<std::string, int>> cases = {
+      {file, 1}, {folder, 0}, {dir.Join("missing.scm"), 0}, {"", 0},
+  };
+#ifdef _WIN32
+  // Devices open on Windows, but they are no disk files.
+  cases.insert(cases.end(), {{"NUL", 0}, {"\\\\.\\NUL", 0}, {"CON", 0}});
+#else
   const std::string fifo = dir.Join("c.bdt");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::pair<std::string, int> cases[] = {
-      {file, 1}, {folder, 0}, {fifo, 0}, {"/dev/zero", 0}, {dir.Join("missing.scm"), 0}, {"", 0},
-  };
+  cases.insert(cases.end(), {{fifo, 0}, {"/dev/zero", 0}});
+#endif
   for (const auto& [path, opens] : cases) {
     FileIo io;
     EXPECT_EQ(io.Open(path, kGenericRead, kShareAll, kOpenExisting) != 0, opens != 0) << path;
     EXPECT_EQ(FileSys::IsExistFile(path), opens) << path;
   }
 }
+
+#ifdef _WIN32
+// Windows: a path of 3,000 characters, far past MAX_PATH (Wine keeps below
+// its host's 4,096 bytes), opens written with "\\" and with "/". The folders
+// are made with the "\\?\" form, which takes only "\\".
+TEST(FileIo, LongPathsOnWindows) {
+  TempDir dir;
+  std::string path = dir.Path();
+  while (path.size() < 3000) {
+    path += "\\" + std::string(200, 'd');
+    ASSERT_TRUE(::CreateDirectoryW(Tovi::WidePath(path).c_str(), nullptr)) << path.size();
+  }
+  path += "\\Database.scm";
+  HANDLE h = ::CreateFileW(Tovi::WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(h, "abc", 3, &written, nullptr);
+  ::CloseHandle(h);
+  std::string slashes = path;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  for (const std::string& p : {path, slashes}) {
+    FileIo io;
+    ASSERT_TRUE(io.Open(p)) << p.size();
+    char buf[4] = {};
+    EXPECT_EQ(io.Read(buf, 4), 3u);
+    EXPECT_EQ(std::string(buf), "abc");
+    EXPECT_EQ(FileSys::IsExistFile(p), 1);
+  }
+  // The folders go before TempDir cleans up, which takes no long paths.
+  ::DeleteFileW(Tovi::WidePath(path).c_str());
+  while (path.size() > dir.Path().size()) {
+    path.resize(path.rfind('\\'));
+    ::RemoveDirectoryW(Tovi::WidePath(path).c_str());
+  }
+}
+#endif
 
 TEST(FileIo, ReadsSeeksAndTells) {
   TempDir dir;

@@ -1,7 +1,9 @@
 #include "cli/Cli.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -175,6 +177,7 @@ TEST(CliJson, MessagesInOrderAndEmptyTables) {
   EXPECT_EQ(Json::parse(out.str()), expected);
 }
 
+#ifndef _WIN32  // POSIX-only: names that are not UTF-8 cannot exist on Windows
 TEST(CliJson, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   TempDir dir;
   const std::string path = dir.Write("\xff\xfe.scm", OneBlockSchema().Bytes());
@@ -187,13 +190,17 @@ TEST(CliJson, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   EXPECT_EQ(shown["contents"]["rows"].size(), 1u);
 }
 
+#endif
+
 TEST(Cli, ExitStatus) {
   TempDir dir;
   const std::string schema = dir.Write("Database.scm", OneBlockSchema().Bytes());
   const std::string missing = dir.Join("missing.scm");
   const std::string folder = dir.MakeDir("folder.scm");
+#ifndef _WIN32
   const std::string fifo = dir.Join("fifo.lbk");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#endif
   const std::string other = dir.Write("notes.txt", {1, 2, 3});
   const std::string noExtension = dir.MakeDir("Database");
 
@@ -207,7 +214,9 @@ TEST(Cli, ExitStatus) {
       {"a schema file", {"show", schema}, 0, ""},
       {"missing file", {"show", missing}, 1, "merovin-cli: " + missing + ": cannot open (No such file or directory)\n"},
       {"folder named .scm", {"show", folder}, 1, "merovin-cli: " + folder + ": is a folder\n"},
+#ifndef _WIN32  // POSIX-only: FIFOs
       {"FIFO named .lbk", {"show", fifo}, 1, "merovin-cli: " + fifo + ": not a regular file\n"},
+#endif
       {"no extension", {"show", noExtension}, 1, "merovin-cli: " + noExtension + ": no view for this extension\n"},
       {"unknown extension", {"show", other}, 1, "merovin-cli: " + other + ": no view for this extension\n"},
       {"empty path", {"show", ""}, 1, "merovin-cli: : no view for this extension\n"},

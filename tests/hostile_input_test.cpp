@@ -2,7 +2,9 @@
 // result, never a crash, a hang or memory beyond the file's size.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,9 @@
 #include "support/BlockFixtures.h"
 #include "support/ByteWriter.h"
 #include "support/SchemaFixtures.h"
+#ifndef _WIN32
 #include "support/Subprocess.h"
+#endif
 #include "support/TableText.h"
 #include "support/TempDir.h"
 
@@ -120,6 +124,7 @@ TEST(HostileInput, FileThatChangesBetweenTwoF5s) {
   EXPECT_EQ(HeaderValue(controller.HeaderList(), "CRC Verfication"), "1");
 }
 
+#ifndef _WIN32  // POSIX-only: FIFOs, /dev/zero, symbolic links, other users
 // Paths that name no regular file: the view's columns, no rows, no message,
 // and nothing blocks.
 TEST(HostileInput, PathsThatAreNoRegularFile) {
@@ -172,6 +177,9 @@ TEST(HostileInput, PermissionDenied) {
   EXPECT_EQ(code, 0);
 }
 
+#endif
+
+#ifndef _WIN32  // POSIX-only: names that are not UTF-8 cannot exist on Windows
 TEST(HostileInput, PathsOfAnyBytesAndLength) {
   TempDir dir;
   SchemaSpec schema;
@@ -219,6 +227,9 @@ constexpr bool kUnderAddressSanitizer = false;
 
 // Headers that claim 4 GiB of records: the command line, limited to 512 MiB
 // of address space, shows what the small files hold and no more.
+#endif
+
+#ifndef _WIN32  // POSIX-only: the memory limit is setrlimit() in a forked child
 TEST(HostileInput, CountsOfFourGiBUnderAMemoryLimit) {
   if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
   TempDir dir;
@@ -257,6 +268,8 @@ TEST(HostileInput, CountsOfFourGiBUnderAMemoryLimit) {
   }
 }
 
+#endif
+
 struct FileState {
   std::vector<std::uint8_t> bytes;
   struct stat info {};
@@ -291,10 +304,16 @@ TEST(HostileInput, InspectingWritesNothing) {
     ASSERT_EQ(::stat(path.c_str(), &now), 0);
     EXPECT_EQ(ReadAll(path), state.bytes) << path;
     EXPECT_EQ(now.st_mode, state.info.st_mode) << path;
+#ifdef _WIN32
+    // Windows' stat() has the modification time in seconds and no status
+    // change time.
+    EXPECT_EQ(now.st_mtime, state.info.st_mtime) << path;
+#else
     EXPECT_EQ(now.st_mtim.tv_sec, state.info.st_mtim.tv_sec) << path;
     EXPECT_EQ(now.st_mtim.tv_nsec, state.info.st_mtim.tv_nsec) << path;
     EXPECT_EQ(now.st_ctim.tv_sec, state.info.st_ctim.tv_sec) << path;
     EXPECT_EQ(now.st_ctim.tv_nsec, state.info.st_ctim.tv_nsec) << path;
+#endif
   }
   EXPECT_EQ(FilesBelow(root).size(), before.size());
 }

@@ -94,8 +94,8 @@ TempDir* MkdbDefault::dir_ = nullptr;
 mkdb::DatabaseSummary MkdbDefault::summary_;
 
 TEST_F(MkdbDefault, WritesTheTreeOfTheLayout) {
-  EXPECT_EQ(summary_.schemaFile, "Database/{E87A4A62-7DC1-4565-87C9-0C98E44E7E35}/Schema/Database.scm");
-  EXPECT_EQ(summary_.lastWriteFile, "Database/{E87A4A62-7DC1-4565-87C9-0C98E44E7E35}/Schema/Database.lbk");
+  EXPECT_EQ(summary_.schemaFile, NativePath("Database/{E87A4A62-7DC1-4565-87C9-0C98E44E7E35}/Schema/Database.scm"));
+  EXPECT_EQ(summary_.lastWriteFile, NativePath("Database/{E87A4A62-7DC1-4565-87C9-0C98E44E7E35}/Schema/Database.lbk"));
   EXPECT_TRUE(std::filesystem::is_regular_file(Schema()));
   EXPECT_TRUE(std::filesystem::is_regular_file(Root() + "/" + summary_.lastWriteFile));
   // In write order, the streams taking turns: the low half (the folder) is
@@ -253,7 +253,7 @@ TEST(Mkdb, CommandLineExitStatus) {
       {{out, "--damage", "--nodes", "9"}, 2, "--nodes 10"},
       {{out, "--streams", "1", "--blocks", "2", "--nodes", "10", "--type", "3"},
        0,
-       out + "/Database/{5DF1C0FE-6778-4259-8B76-E8770D5EE68C}/Schema/Database.scm"},
+       out + NativePath("/Database/{5DF1C0FE-6778-4259-8B76-E8770D5EE68C}/Schema/Database.scm")},
       {{out}, 1, "already exists"},
   };
   for (const Case& c : cases) {

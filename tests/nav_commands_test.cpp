@@ -76,15 +76,18 @@ struct PathCase {
   std::string shown;
 };
 
+// The case's paths are written with "/"; they run with the platform's
+// separator.
 void ExpectShows(const PathCase& c) {
-  Session s(c.start);
+  const std::string start = NativePath(c.start);
+  Session s(start);
   (s.c.*c.command)();
   if (c.shown.empty()) {
-    ExpectNothingHappened(s, c.start);
+    ExpectNothingHappened(s, start);
     return;
   }
-  EXPECT_EQ(s.c.PathBox(), c.shown) << c.start;
-  EXPECT_EQ(s.c.CurrentPath(), c.shown) << c.start;
+  EXPECT_EQ(s.c.PathBox(), NativePath(c.shown)) << c.start;
+  EXPECT_EQ(s.c.CurrentPath(), NativePath(c.shown)) << c.start;
   EXPECT_TRUE(s.host.messages.empty()) << c.start;
 }
 
@@ -287,8 +290,8 @@ TEST(JumpBlockFiles, TakeTheMarkedRowsOwnBlockId) {
     Session s(c.fromSchema ? db.schema : db.lastWrite);
     s.Click(c.row);
     (s.c.*c.command)();
-    EXPECT_EQ(s.c.PathBox(), db.type + c.shown) << c.row;
-    EXPECT_EQ(s.c.CurrentPath(), db.type + c.shown) << c.row;
+    EXPECT_EQ(s.c.PathBox(), NativePath(db.type + c.shown)) << c.row;
+    EXPECT_EQ(s.c.CurrentPath(), NativePath(db.type + c.shown)) << c.row;
     EXPECT_TRUE(s.host.messages.empty());
   }
 }
@@ -299,13 +302,13 @@ TEST(JumpBlockFiles, FollowTheMarkedRowThroughASortAndADoubleClick) {
   s.Click(1);
   s.c.OnContentsColumnClick(0);  // rows now 00020001, 00030001, 000110000
   s.c.OnJumpBlobData();
-  EXPECT_EQ(s.c.PathBox(), db.type + "/Data/0001/000110000.bdt");
+  EXPECT_EQ(s.c.PathBox(), NativePath(db.type + "/Data/0001/000110000.bdt"));
 
   Session sorted(db.schema);
   sorted.c.OnContentsColumnClick(0);
   sorted.Click(1);
   sorted.c.OnContentsDblClk(1);
-  EXPECT_EQ(sorted.c.PathBox(), db.type + "/Data/0003/00030001.bdx");
+  EXPECT_EQ(sorted.c.PathBox(), NativePath(db.type + "/Data/0003/00030001.bdx"));
 
   // A double-click below the last row does nothing.
   Session below(db.schema);
@@ -362,7 +365,7 @@ TEST(JumpBlockFiles, TheSchemaMarkerIsAWholeFolderTheLastOneCounting) {
     if (c.shown.empty()) {
       ExpectNothingHappened(s, db.schema);
     } else {
-      EXPECT_EQ(s.c.PathBox(), db.type + c.shown) << c.schemaFolder;
+      EXPECT_EQ(s.c.PathBox(), NativePath(db.type + c.shown)) << c.schemaFolder;
       EXPECT_TRUE(s.host.messages.empty());
     }
   }
@@ -397,8 +400,10 @@ TEST(Drop, AFolderShowsItsDatabasesSchemaFileAndAFileItself) {
   const std::string block = dir.Write("Rec/Database/" + kType2 + "/Data/0001/00010002.bdx", BlockHeaderSpec{}.Bytes());
   dir.MakeDir("Empty/Database");
   dir.MakeDir("Other/Folder");
+#ifndef _WIN32  // POSIX-only: a symbolic link to a folder
   dir.MakeDir("Alias");
   std::filesystem::create_directory_symlink(dir.Join("Rec/Database"), dir.Join("Alias/Database"));
+#endif
   const std::string type2 = dir.Join("Rec/Database/" + kType2 + "/Schema/Database.scm");
 
   struct Case {
@@ -410,7 +415,9 @@ TEST(Drop, AFolderShowsItsDatabasesSchemaFileAndAFileItself) {
   const Case cases[] = {
       {dir.Join("Rec/Database"), type2, ViewKind::Schema, 2},
       {dir.Join("Rec/Database/" + kType2 + "/Data/0001"), type2, ViewKind::Schema, 2},
+#ifndef _WIN32
       {dir.Join("Alias/Database"), dir.Join("Alias/Database/" + kType2 + "/Schema/Database.scm"), ViewKind::Schema, 2},
+#endif
       {dir.Join("Empty/Database"), dir.Join("Empty/Database/" + kType4 + "/Schema/Database.scm"), ViewKind::Schema, 0},
       {dir.Join("Other/Folder"), dir.Join("Other/Folder"), ViewKind::None, 0},
       {type2, type2, ViewKind::Schema, 2},

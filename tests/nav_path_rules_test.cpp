@@ -2,6 +2,7 @@
 
 #include "nav/PathRules.h"
 #include "nav/PathText.h"
+#include "nav/Separator.h"
 #include "support/SchemaFixtures.h"
 #include "support/TempDir.h"
 
@@ -15,6 +16,35 @@ const std::string kTypeFolders[] = {
     "{7EE41ED9-A1CE-4F4F-9E38-036D7B7E6FB3}",
 };
 
+// The cases are written with "/"; each runs with every separator the
+// platform takes: "/" on POSIX, "\\" and "/" on Windows.
+const std::string kSeparators = kPathSeparators;
+
+// The path as written with separator sep.
+std::string With(std::string path, char sep) {
+  for (char& c : path)
+    if (c == '/') c = sep;
+  return path;
+}
+
+// Every separator as "/": the components and their order.
+std::string Components(std::string path) {
+  for (char& c : path)
+    if (kSeparators.find(c) != std::string::npos) c = '/';
+  return path;
+}
+
+// A path the rules built from one written with sep: the parts taken over
+// keep their separator and the rules add the platform's. With the platform's
+// own separator that is the expected text exactly; with another one (only
+// "/" on Windows) the components and their order must match.
+testing::AssertionResult SamePath(const std::optional<std::string>& built, const std::string& expected, char sep) {
+  const std::string want = With(expected, sep);
+  if (!built) return testing::AssertionFailure() << "no path; expected " << want;
+  if (sep == kSeparator ? *built == want : Components(*built) == Components(want)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "built " << *built << ", expected " << want;
+}
+
 TEST(PathRules, TypeFoldersAreNamedByTheirGuids) {
   for (int type = 1; type <= kDatabaseTypeCount; ++type) {
     ASSERT_NE(DatabaseTypeGuid(type), nullptr);
@@ -25,18 +55,21 @@ TEST(PathRules, TypeFoldersAreNamedByTheirGuids) {
 }
 
 TEST(PathRules, FolderAndSchemaPaths) {
-  EXPECT_EQ(DatabaseFolderPath("/rec"), "/rec/Database");
-  EXPECT_EQ(DatabaseFolderPath("/rec/"), "/rec/Database");  // no second separator
-  EXPECT_EQ(DatabaseFolderPath("/"), "/Database");
-  EXPECT_EQ(DatabaseFolderPath("rec"), "rec/Database");
-  EXPECT_EQ(DatabaseFolderPath(""), std::nullopt);
+  for (char sep : kSeparators) {
+    EXPECT_TRUE(SamePath(DatabaseFolderPath(With("/rec", sep)), "/rec/Database", sep));
+    EXPECT_TRUE(SamePath(DatabaseFolderPath(With("/rec/", sep)), "/rec/Database", sep));  // no second separator
+    EXPECT_TRUE(SamePath(DatabaseFolderPath(With("/", sep)), "/Database", sep));
+    EXPECT_TRUE(SamePath(DatabaseFolderPath("rec"), "rec/Database", kSeparator));
 
-  EXPECT_EQ(TypeFolderPath("/rec", 2), "/rec/Database/" + kTypeFolders[1]);
-  EXPECT_EQ(SchemaFilePath("/rec", 4), "/rec/Database/" + kTypeFolders[3] + "/Schema/Database.scm");
-  for (int badType : {0, 5, -1}) {
-    EXPECT_EQ(TypeFolderPath("/rec", badType), std::nullopt) << badType;
-    EXPECT_EQ(SchemaFilePath("/rec", badType), std::nullopt) << badType;
+    EXPECT_TRUE(SamePath(TypeFolderPath(With("/rec", sep), 2), "/rec/Database/" + kTypeFolders[1], sep));
+    EXPECT_TRUE(SamePath(SchemaFilePath(With("/rec", sep), 4),
+                         "/rec/Database/" + kTypeFolders[3] + "/Schema/Database.scm", sep));
+    for (int badType : {0, 5, -1}) {
+      EXPECT_EQ(TypeFolderPath(With("/rec", sep), badType), std::nullopt) << badType;
+      EXPECT_EQ(SchemaFilePath(With("/rec", sep), badType), std::nullopt) << badType;
+    }
   }
+  EXPECT_EQ(DatabaseFolderPath(""), std::nullopt);
   EXPECT_EQ(TypeFolderPath("", 1), std::nullopt);
   EXPECT_EQ(SchemaFilePath("", 1), std::nullopt);
 }
@@ -49,7 +82,7 @@ TEST(PathRules, BlockPathIsTheFirstHalfFolderThenTheIdText) {
       {0x27100001, "0001/000110000"},
       {0xFFFFFFFF, "65535/6553565535"},
   };
-  for (auto [id, path] : cases) EXPECT_EQ(FormatBlockPath(id), path) << id;
+  for (auto [id, path] : cases) EXPECT_EQ(FormatBlockPath(id), With(path, kSeparator)) << id;
 }
 
 TEST(PathRules, MarkerFoldersAreWholeComponentsAndTheLastOneCounts) {
@@ -70,7 +103,8 @@ TEST(PathRules, MarkerFoldersAreWholeComponentsAndTheLastOneCounts) {
       {"/r/DATA/0001/x.bdx", std::nullopt},
       {"", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(FindMarkerFolder(c.path, "Data", "data"), c.start) << c.path;
+  for (char sep : kSeparators)
+    for (const Case& c : cases) EXPECT_EQ(FindMarkerFolder(With(c.path, sep), "Data", "data"), c.start) << c.path;
 }
 
 TEST(PathRules, BaseNameReplacementKeepsFoldersAndExtension) {
@@ -83,7 +117,12 @@ TEST(PathRules, BaseNameReplacementKeepsFoldersAndExtension) {
       {"/d/.bdx", "/d/NEW.bdx"},
       {"00010002.bdx", std::nullopt},
   };
-  for (const auto& [path, result] : cases) EXPECT_EQ(ReplaceBaseName(path, "NEW"), result) << path;
+  for (char sep : kSeparators) {
+    for (const auto& [path, result] : cases) {
+      const std::optional<std::string> expected = result ? std::optional(With(*result, sep)) : std::nullopt;
+      EXPECT_EQ(ReplaceBaseName(With(path, sep), "NEW"), expected) << path;
+    }
+  }
 }
 
 TEST(PathRules, DroppedFolderFindsTheFirstTypeWithASchemaFile) {
@@ -115,7 +154,9 @@ TEST(PathRules, DroppedFolderFindsTheFirstTypeWithASchemaFile) {
       {root + "/Database2/x", root + "/Database2/x"},
       {root + "/database", root + "/database"},
   };
-  for (const auto& [dropped, shown] : cases) EXPECT_EQ(ResolveDroppedFolder(dropped), shown) << dropped;
+  for (char sep : kSeparators)
+    for (const auto& [dropped, shown] : cases)
+      EXPECT_TRUE(SamePath(ResolveDroppedFolder(With(dropped, sep)), shown, sep)) << dropped;
 }
 
 }  // namespace

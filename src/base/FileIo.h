@@ -28,7 +28,11 @@ class FileIo {
   int Open(const std::string& path, std::uint32_t access = kGenericRead,
            std::uint32_t share = kShareAll, std::uint32_t disposition = kOpenExisting);
   void Close();
+#ifdef _WIN32
+  bool IsOpen() const { return handle_ != nullptr; }
+#else
   bool IsOpen() const { return fd_ >= 0; }
+#endif
 
   // Seeks never go below 0: such a seek fails and the position stays.
   int SeekToBegin();
@@ -44,16 +48,30 @@ class FileIo {
   std::uint64_t Size() const;
 
  private:
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the Windows file HANDLE; null when not open
+#else
   int fd_ = -1;
+#endif
   std::uint64_t pos_ = 0;
   // Buffered window [bufStart_, bufStart_ + bufLen_) of the file.
   std::vector<unsigned char> buf_;
   std::uint64_t bufStart_ = 0;
   std::size_t bufLen_ = 0;
 
+  // Positions stay within what a signed 64-bit file offset can name.
+  static constexpr std::uint64_t kMaxPos = 0x7FFFFFFFFFFFFFFFu;
+
+  // The platform's positioned read: up to count bytes at offset, fewer only
+  // at the end of the file or on an error.
   std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const;
+  // Back to position 0 with an empty window, its memory given back.
+  void ResetWindow();
 };
 
+// Paths are UTF-8 text on every platform. On Windows both "\\" and "/"
+// separate folders, and paths of any length work (the "\\?\" form is used
+// underneath).
 namespace FileSys {
 // Non-zero when a regular file exists at the path.
 int IsExistFile(const std::string& path);

@@ -5,6 +5,7 @@
 
 namespace Tovi {
 
+#ifndef _WIN32  // Windows takes local time from its own time-zone rules: TimeWin.cpp.
 int TimeToLocalSysTime(std::int64_t time, SysTime& out) {
   // Floor division, so that -1 lies in the second before the epoch.
   std::int64_t seconds = time / 1000000;
@@ -29,6 +30,7 @@ int TimeToLocalSysTime(std::int64_t time, SysTime& out) {
   out.wMilliseconds = static_cast<int>(micros / 1000);
   return 1;
 }
+#endif
 
 int GetDateTimeFormat(std::string& out, const std::string& pattern, const SysTime& t) {
   out.clear();

@@ -108,19 +108,27 @@ std::string RunCommand(const CliCommand& command, Controller& controller, Headle
 
 std::string CommandHelp() {
   std::string help = "Commands for --then, run in order after PATH is shown:\n";
-  std::string line = " ";
+  // Names are appended in place: a separate line buffer reassigned in the
+  // loop sets off a false -Wrestrict of GCC 12 at -O3.
+  std::size_t width = 1;
+  help += ' ';
   for (const ButtonEntry& b : kButtons) {
-    if (line.size() + 1 + b.name.size() > 78) {
-      help += line + "\n";
-      line = " ";
+    if (width + 1 + b.name.size() > 78) {
+      help += "\n ";
+      width = 1;
     }
-    line += " " + std::string(b.name);
+    help += ' ';
+    help += b.name;
+    width += 1 + b.name.size();
   }
-  help += line + "\n";
+  help += '\n';
   for (const ArgumentEntry& a : kWithArgument) {
     help += "  ";
-    for (char ch : a.help) help += ch == '\n' ? std::string("\n  ") : std::string(1, ch);
-    help += "\n";
+    for (char ch : a.help) {
+      if (ch == '\n') help += "\n  ";
+      else help += ch;
+    }
+    help += '\n';
   }
   return help;
 }

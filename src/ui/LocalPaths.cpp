@@ -23,7 +23,16 @@ std::optional<std::string> LocalFileBytes(QUrl url) {
 
 }  // namespace
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString(); }
+std::string LocalPath(const QString& path) {
+  const QString native = QDir::toNativeSeparators(path);
+#ifdef Q_OS_WIN
+  // The core takes UTF-8 paths everywhere; encodeName would give the ANSI
+  // code page on Windows.
+  return native.toUtf8().toStdString();
+#else
+  return QFile::encodeName(native).toStdString();
+#endif
+}
 
 std::optional<std::string> FirstDroppedFile(const QMimeData& data) {
   // The list's lines end with CR LF; those that start with "#" are comments.

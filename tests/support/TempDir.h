@@ -6,6 +6,10 @@
 
 namespace merovin::test {
 
+// The path with every "/" turned into the platform's separator ("\\" on
+// Windows), as the path rules write it.
+std::string NativePath(std::string path);
+
 class TempDir {
  public:
   TempDir();
@@ -17,7 +21,9 @@ class TempDir {
   // Writes a file (folders created as needed) and returns its full path.
   std::string Write(const std::string& relative, const std::vector<std::uint8_t>& bytes) const;
   std::string MakeDir(const std::string& relative) const;
-  std::string Join(const std::string& relative) const { return path_ + "/" + relative; }
+  // The folder, a separator and relative, every "/" of which becomes the
+  // platform's separator.
+  std::string Join(const std::string& relative) const;
 
  private:
   std::string path_;
