@@ -12,6 +12,13 @@
 namespace merovin::test {
 namespace {
 
+// The same path whichever separators it was written with.
+std::string Slashes(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
 class DemoDatabase : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,7 +33,7 @@ class DemoDatabase : public ::testing::Test {
 };
 
 TEST_F(DemoDatabase, IsFoundFromAnyPathInsideIt) {
-  const std::string firstBlock = dir.Path() + "/" + summary.schemaFile;
+  const std::string schemaFile = dir.Path() + "/" + summary.schemaFile;
   const std::string data = type + "/Data";
   const std::string anyBlock =
       std::filesystem::directory_iterator(std::filesystem::directory_iterator(data)->path())->path().string();
@@ -38,11 +45,11 @@ TEST_F(DemoDatabase, IsFoundFromAnyPathInsideIt) {
     SCOPED_TRACE(path);
     const std::optional<db::Location> at = db::LocateDatabase(path);
     ASSERT_TRUE(at);
-    EXPECT_EQ(at->root, dir.Path());
-    EXPECT_EQ(at->typeFolder, type);
-    EXPECT_EQ(at->schemaFile, firstBlock);
-    EXPECT_EQ(at->lastWriteBlockFile, dir.Join(summary.lastWriteFile));
-    EXPECT_EQ(at->Relative(at->schemaFile), summary.schemaFile);
+    EXPECT_EQ(Slashes(at->root), Slashes(dir.Path()));
+    EXPECT_EQ(Slashes(at->typeFolder), Slashes(type));
+    EXPECT_EQ(Slashes(at->schemaFile), Slashes(schemaFile));
+    EXPECT_EQ(Slashes(at->lastWriteBlockFile), Slashes(dir.Join(summary.lastWriteFile)));
+    EXPECT_EQ(at->Relative(at->schemaFile), Slashes(summary.schemaFile));
   }
 }
 
