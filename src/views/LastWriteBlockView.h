@@ -17,6 +17,8 @@ constexpr std::uint32_t kLastBlockId = 21;  // in an entry
 }  // namespace lastwrite
 
 const ContentsLayout& LastWriteBlockLayout();
+// The header list's rows, in order, each a field of the 24-byte header.
+std::span<const HeaderField> LastWriteBlockHeaderFields();
 
 void ShowLastWriteBlockFile(const std::string& path, ViewTarget& out);
 

@@ -29,6 +29,8 @@ constexpr std::uint32_t kEndTime = 41;
 }  // namespace schema
 
 const ContentsLayout& SchemaBlockLayout();
+// The header list's rows, in order, each a field of the 65-byte header.
+std::span<const HeaderField> SchemaHeaderFields();
 
 void ShowSchemaFile(const std::string& path, ViewTarget& out);
 

@@ -25,13 +25,7 @@ namespace {
 // A schema file whose block records carry these ids, in this order.
 std::string WriteSchema(const TempDir& dir, std::vector<std::uint32_t> blockIds,
                         const std::string& name = "Database.scm") {
-  SchemaSpec spec;
-  for (std::uint32_t id : blockIds) {
-    SchemaBlockSpec block;
-    block.blockId = id;
-    spec.blocks.push_back(block);
-  }
-  return dir.Write(name, spec.Bytes());
+  return dir.Write(name, SchemaSpec::WithBlockIds(blockIds).Bytes());
 }
 
 QString CellOf(const ui::ReportListView* list, int row, int column) {
