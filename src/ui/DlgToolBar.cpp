@@ -65,7 +65,11 @@ QIcon CDlgToolBar::Image(int index) const {
 }
 
 QAction* CDlgToolBar::AddButton(int image, int command, const QString& text, bool showLabel) {
-  QAction* action = addAction(Image(image), text);
+  return AddButton(Image(image), command, text, showLabel);
+}
+
+QAction* CDlgToolBar::AddButton(const QIcon& icon, int command, const QString& text, bool showLabel) {
+  QAction* action = addAction(icon, text);
   action->setProperty(kCommandProperty, command);
   action->setToolTip(text);
   connect(action, &QAction::triggered, this, [this, command] {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QPixmap>
+#include <QSettings>
 #include <QtGlobal>
 
 #include "base/Crypto.h"
@@ -18,10 +19,15 @@ int WinApp::InitInstance() {
   {
     MainDlg dialog;
     dialog.SetUnattended(!screenshotFile_.isEmpty());
+    // A screenshot run starts from nothing remembered.
+    if (screenshotFile_.isEmpty())
+      dialog.UseSettings(std::make_unique<QSettings>(QStringLiteral("merovin"), QStringLiteral("merovin")));
+    if (hexPane_) dialog.OnHexPane();
     if (headerHidden_) dialog.OnHeaderHide();
     // A path from the command line is taken as a drop of it: a file shows
     // itself, a database folder its schema file.
     if (startPath_) dialog.GetController().OnDropPath(*startPath_);
+    if (selectRow_) dialog.GetController().GoToRow(*selectRow_);
     RunModal(dialog);
   }
   return 0;

@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
   app.SetStartPath(line.path);
   app.SetScreenshotFile(line.screenshotFile);
   app.SetHeaderHidden(line.hideHeader);
+  app.SetHexPane(line.hexPane);
+  app.SetSelectRow(line.selectRow);
   return app.Run();
 }

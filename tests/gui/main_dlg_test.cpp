@@ -300,14 +300,17 @@ class MainDlgTest : public QObject {
     TestDlg dlg;
     dlg.show();
     const QSize start = dlg.size();
-    QCOMPARE(dlg.minimumSize(), start);
+    // The floor is small enough for a small screen (the window's first size
+    // fits the screen, see WindowFitsASmallScreen).
+    const QSize floor = dlg.minimumSize();
+    QVERIFY(floor.width() <= 640 && floor.height() <= 400);
     ui::CSizeGripWnd* grip = dlg.SizeGrip();
     QVERIFY(grip);
     QCOMPARE(grip->cursor().shape(), Qt::SizeFDiagCursor);
     QCOMPARE(grip->geometry().bottomRight(), dlg.rect().bottomRight());
     for (QSize size : {start + QSize(150, 80), start + QSize(3, 0), start - QSize(100, 100), start + QSize(0, 400)}) {
       dlg.resize(size);
-      QVERIFY(dlg.width() >= start.width() && dlg.height() >= start.height());
+      QVERIFY(dlg.width() >= floor.width() && dlg.height() >= floor.height());
       QCOMPARE(grip->geometry().bottomRight(), dlg.rect().bottomRight());
     }
   }
