@@ -13,6 +13,9 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolTip>
+#include <QMessageBox>
+#include <QHelpEvent>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +26,7 @@
 #include "support/TempDir.h"
 #include "ui/CommandTable.h"
 #include "ui/HexPane.h"
+#include "ui/MessageBox.h"
 #include "ui/ListSplitter.h"
 #include "ui/ReportListView.h"
 #include "ui/ResourceIds.h"
@@ -283,6 +287,40 @@ class DailyUseTest : public QObject {
     QCOMPARE(dlg.GetHexPane()->extraSelections().size(), 4);  // BlockCount
     Press(dlg.ContentsList(), QKeySequence(Qt::CTRL | Qt::Key_H));
     QVERIFY(!dlg.IsHexPaneShown() && !dlg.GetHexPane()->isVisible());
+  }
+
+  void MessageBoxesLeaveRoomForTheirCaption() {
+    TestDlg dlg;
+    const std::unique_ptr<QMessageBox> box = ui::CreateMessageBox(&dlg, QStringLiteral("merovin"), QStringLiteral("Broken!!!"));
+    box->show();
+    QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(QStringLiteral("merovin")) + 150);
+    box->close();
+  }
+
+  void CellsShowNumbersRightTintBrokenRowsAndTellCutOffTexts() {
+    TempDir dir;
+    TestDlg dlg;
+    ShowActive(dlg);
+    dlg.GetController().ShowFile(WriteBrokenData(dir));
+    const QAbstractItemModel* model = dlg.ContentsList()->model();
+    auto alignment = [&](int row, int column) {
+      return model->index(row, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    QCOMPARE(alignment(0, 0), Qt::AlignRight);  // "No."
+    QCOMPARE(alignment(0, 2), Qt::AlignLeft);   // "AvId"
+    QCOMPARE(alignment(0, 9), Qt::AlignRight);  // "uVideoDataSize"
+    QVERIFY(!model->index(0, 0).data(Qt::BackgroundRole).isValid());
+    QVERIFY(model->index(1, 0).data(Qt::BackgroundRole).value<QColor>().isValid());
+    // A cut-off cell: its whole text in a tooltip; a cell that fits: none.
+    auto* list = dlg.ContentsList();
+    list->header()->resizeSection(2, 30);
+    const QPoint cut = list->visualRect(model->index(0, 2)).center();
+    QHelpEvent help(QEvent::ToolTip, cut, list->viewport()->mapToGlobal(cut));
+    QCoreApplication::sendEvent(list->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), model->index(0, 2).data().toString());
+    list->header()->resizeSection(2, 400);
+    QCoreApplication::sendEvent(list->viewport(), &help);
+    QTRY_VERIFY(!QToolTip::isVisible());
   }
 
   void EveryCommandHasAMenuEntryAndItsKeys() {
