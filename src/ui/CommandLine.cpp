@@ -40,7 +40,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   QCommandLineOption hexPane(QStringLiteral("hex"), QStringLiteral("Start with the hex pane shown."));
   QCommandLineOption selectRow(QStringLiteral("select"), QStringLiteral("Select contents row ROW at start."),
                                QStringLiteral("ROW"));
-  const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane, selectRow};
+  QCommandLineOption grabScreen(QStringLiteral("grab-screen"),
+                                QStringLiteral("The screenshot takes the whole screen, window frames included."));
+  const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane, selectRow, grabScreen};
   for (QCommandLineOption option : options) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
@@ -53,6 +55,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   line.screenshotFile = parser.value(screenshot);
   line.hideHeader = parser.isSet(hideHeader);
   line.hexPane = parser.isSet(hexPane);
+  line.grabScreen = parser.isSet(grabScreen);
   bool isRow = false;
   const int row = parser.value(selectRow).toInt(&isRow);
   if (isRow) line.selectRow = row;

@@ -13,6 +13,7 @@ struct CommandLine {
   QString screenshotFile;           // grab the window into this file, then exit
   bool hideHeader = false;          // start with the header list hidden
   bool hexPane = false;             // start with the hex pane shown
+  bool grabScreen = false;          // the screenshot takes the whole screen, frames and all
   std::optional<int> selectRow;     // the contents row selected at start
 };
 

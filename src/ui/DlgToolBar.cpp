@@ -93,8 +93,9 @@ void CDlgToolBar::OnIdleUpdateCmdUI(bool disableIfNoHandler) {
   auto* target = dynamic_cast<CommandTarget*>(parentWidget());
   if (!isVisible() || !target) return;
   for (QAction* action : actions()) {
-    if (action->isSeparator()) continue;
     const int command = CommandOf(action);
+    // A widget of its own (a menu button) sends no command.
+    if (action->isSeparator() || command == 0) continue;
     CmdUI ui;
     target->OnUpdateCommand(command, ui);
     if (!ui.enabled && disableIfNoHandler) ui.enabled = target->HasCommandHandler(command);

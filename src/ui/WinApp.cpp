@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 #include <QSettings>
 #include <QtGlobal>
 
@@ -53,7 +56,15 @@ int WinApp::GrabScreenshot(MainDlg& dialog) {
   QCursor::setPos(dialog.mapToGlobal(QPoint(dialog.width() / 2, dialog.height() + 200)));
   dialog.show();
   for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-  if (!dialog.grab().save(screenshotFile_)) qWarning("merovin: cannot write %s", qPrintable(screenshotFile_));
+  QPixmap shot = dialog.grab();
+  if (grabScreen_ && dialog.screen()) {
+    // The window manager frames and places the window in its own time.
+    QEventLoop wait;
+    QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+    wait.exec();
+    shot = dialog.screen()->grabWindow(0);
+  }
+  if (!shot.save(screenshotFile_)) qWarning("merovin: cannot write %s", qPrintable(screenshotFile_));
   dialog.close();
   return 0;
 }

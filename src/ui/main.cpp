@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   app.SetScreenshotFile(line.screenshotFile);
   app.SetHeaderHidden(line.hideHeader);
   app.SetHexPane(line.hexPane);
+  app.SetGrabScreen(line.grabScreen);
   app.SetSelectRow(line.selectRow);
   return app.Run();
 }
