@@ -196,7 +196,8 @@ TEST(HexSpans, AChunkNodeAndABrokenRow) {
     std::string name;
   };
   const Case cases[] = {{starts[0] + 4, "AvId"},
-                        {starts[0] + 77 + 12, "Resolution"},
+                        {starts[0], "size"},
+                        {starts[0] + 77 + 12, "VideoStreamInfo[0].width"},
                         {starts[0] + 77 + 42, "VideoStreamInfo[1]"},
                         {starts[0] + 77 + 84, "payload"},
                         {starts[0] + 77 + 84 + 9, "payload"}};

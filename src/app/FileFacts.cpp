@@ -4,6 +4,8 @@
 
 #include "app/ShowOutcome.h"
 #include "base/FileIo.h"
+#include "records/Access.h"
+#include "records/Layouts.h"
 #include "views/BlobEntryViews.h"
 #include "views/BlockHeader.h"
 #include "views/Bytes.h"
@@ -28,15 +30,15 @@ std::uint32_t HeaderSizeOf(ViewKind view) {
 std::uint64_t ExpectedSize(ViewKind view, const std::uint8_t* header) {
   switch (view) {
     case ViewKind::Schema:
-      return kSchemaHeaderSize + std::uint64_t{kSchemaBlockSize} * LoadU32(header + schema::kBlockCount) +
+      return kSchemaHeaderSize + std::uint64_t{kSchemaBlockSize} * records::GetU32(header, records::SchemaHeader::BlockCount) +
              kSchemaTrailerSize;
     case ViewKind::LastWriteBlock:
       return kLastWriteBlockHeaderSize +
-             std::uint64_t{kLastWriteBlockEntrySize} * LoadU32(header + lastwrite::kStreamCount);
+             std::uint64_t{kLastWriteBlockEntrySize} * records::GetU32(header, records::LastWriteBlockHeader::StreamCount);
     case ViewKind::BlobIndex:
     case ViewKind::BlobTimeline:
     case ViewKind::BlobData: {
-      const std::int32_t last = LoadS32(header + blockheader::kLastNodeOffset);
+      const std::int32_t last = records::GetS32(header, records::BlockHeader::LastNodeOffset);
       if (last < 0) return kBlockHeaderSize;
       return static_cast<std::uint64_t>(last) + (view == ViewKind::BlobData ? kChunkNodeSize : kBlobEntrySize);
     }

@@ -5,6 +5,8 @@
 #include <span>
 
 #include "base/FileIo.h"
+#include "records/Access.h"
+#include "records/Layouts.h"
 #include "views/BlobDataView.h"
 #include "views/BlockHeader.h"
 #include "views/Bytes.h"
@@ -33,23 +35,26 @@ std::optional<HeaderShape> HeaderShapeOf(ViewKind view) {
   return std::nullopt;
 }
 
-// The named fields of a record stored in a row, at their file offsets: the
-// contents columns that show a stored field, in file order. A column shown
-// twice names its bytes once.
-std::vector<HexField> RecordFields(const Table& contents, const RecordRow& record) {
-  std::vector<HexField> fields;
-  const ContentsLayout* layout = contents.Layout();
-  if (!layout) return fields;
-  for (const ColumnSpec& spec : layout->columns) {
-    if (spec.source != CellSource::Field && spec.source != CellSource::ExtraField) continue;
-    if (spec.source == CellSource::ExtraField && !(record.flags & kRowHasExtra)) continue;
-    fields.push_back({std::string(spec.title), record.offset + spec.offset, static_cast<std::uint32_t>(FormWidth(spec.form))});
+// The fields of the record of each view's rows, from the one description of
+// every on-disk record.
+std::span<const records::Field> RecordFieldsOf(ViewKind view) {
+  switch (view) {
+    case ViewKind::Schema: return records::SchemaBlock::kFields;
+    case ViewKind::LastWriteBlock: return records::LastWriteBlockEntry::kFields;
+    case ViewKind::BlobIndex: return records::BlobIndexEntry::kFields;
+    case ViewKind::BlobData: return records::ChunkNode::kFields;
+    case ViewKind::BlobTimeline: return records::BlobTimelineEntry::kFields;
+    case ViewKind::None: break;
   }
-  std::sort(fields.begin(), fields.end(), [](const HexField& a, const HexField& b) { return a.offset < b.offset; });
-  fields.erase(std::unique(fields.begin(), fields.end(),
-                           [](const HexField& a, const HexField& b) { return a.offset + a.width > b.offset; }),
-               fields.end());
-  return fields;
+  return {};
+}
+
+// The named fields of a record at a file offset; bytes without a name are
+// left uncoloured. A prefix tells the parts of a chunk apart.
+void AddFields(std::vector<HexField>& out, std::span<const records::Field> fields, std::uint64_t at,
+               const std::string& prefix = {}) {
+  for (const records::Field& field : fields)
+    if (!field.name.empty()) out.push_back({prefix + std::string(field.name), at + field.offset, field.width});
 }
 
 // The start of the next row in the file behind `row`'s start: where the walk
@@ -68,8 +73,8 @@ std::optional<std::uint64_t> NextRowStart(const Table& contents, std::size_t row
 
 std::uint64_t ChunkExtent(const RecordRow& record) {
   const std::uint8_t* node = record.bytes.data();
-  return kChunkNodeSize + std::uint64_t{LoadU32(node + chunknode::kVideoDataSize)} +
-         LoadU32(node + chunknode::kAudioDataSize) + LoadU32(node + chunknode::kMetaDataSize);
+  return kChunkNodeSize + std::uint64_t{records::GetU32(node, records::ChunkNode::VideoDataSize)} +
+         records::GetU32(node, records::ChunkNode::AudioDataSize) + records::GetU32(node, records::ChunkNode::MetaDataSize);
 }
 
 std::vector<std::uint8_t> ReadBytes(Tovi::FileIo& file, std::uint64_t offset, std::uint64_t count) {
@@ -114,9 +119,9 @@ std::optional<HexDump> ContentsRowBytes(ViewKind view, const std::string& path, 
       count = std::min(RowExtent(view, contents, row, file.Size()), kHexSkipLimit);
     } else {
       const std::uint64_t infos =
-          LoadU32(record.bytes.data() + chunknode::kVideoDataSize) == 0
+          records::GetU32(record.bytes.data(), records::ChunkNode::VideoDataSize) == 0
               ? 0
-              : std::uint64_t{LoadU32(record.bytes.data() + chunknode::kVideoStreamCount)} * kVideoStreamInfoSize;
+              : std::uint64_t{records::GetU32(record.bytes.data(), records::ChunkNode::VideoStreamCount)} * kVideoStreamInfoSize;
       count = std::min(ChunkExtent(record), kChunkNodeSize + std::min(infos, kHexSkipLimit) + kHexPayloadBytes);
     }
   }
@@ -125,7 +130,7 @@ std::optional<HexDump> ContentsRowBytes(ViewKind view, const std::string& path, 
     dump.fields.push_back({"skipped", record.offset, static_cast<std::uint32_t>(dump.bytes.size())});
     return dump;
   }
-  dump.fields = RecordFields(contents, record);
+  AddFields(dump.fields, RecordFieldsOf(view), record.offset);
   if (view == ViewKind::BlobData) {
     // The stream infos behind the node, then the payload.
     std::uint64_t at = record.offset + kChunkNodeSize;
@@ -136,7 +141,12 @@ std::optional<HexDump> ContentsRowBytes(ViewKind view, const std::string& path, 
       if (infoEnd > end || infoEnd > record.offset + kChunkNodeSize + kHexSkipLimit ||
           (info > 0 && LoadU32(dump.bytes.data() + (at - record.offset)) != kVideoStreamInfoSize))
         break;
-      if (info > 0) dump.fields.push_back({"VideoStreamInfo[" + std::to_string(info) + "]", at, kVideoStreamInfoSize});
+      // The first stream info field by field (the columns show it); the
+      // others whole.
+      if (info == 0)
+        AddFields(dump.fields, records::VideoStreamInfo::kFields, at, "VideoStreamInfo[0].");
+      else
+        dump.fields.push_back({"VideoStreamInfo[" + std::to_string(info) + "]", at, kVideoStreamInfoSize});
       at = infoEnd;
     }
     at = std::max(at, firstInfoEnd);
