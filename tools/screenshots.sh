@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the desktop window showing a demo database written by
-# merovin-mkdb, for a look by eye. Uses a virtual X server when one is
+# merovin-mkdb, for a look by eye. With xvfb and openbox installed it also
+# takes whole screens of 1366x768 and 2560x1440 under that window manager,
+# the hex pane showing a schema row and a broken row. Uses a virtual X server when one is
 # installed (apt-get install xvfb), else Qt's off-screen platform; the window
 # grabs itself either way. Message boxes do not wait in a screenshot run:
 # their texts go to stderr.
@@ -47,4 +49,18 @@ run --screenshot "$out/last-write-block.png" "${schema%.scm}.lbk"
 run --screenshot "$out/blob-data-broken.png" "$broken_bdt"
 run --screenshot "$out/header-hidden.png" --hide-header "$schema"
 run --screenshot "$out/empty.png"
+# The whole screen under a window manager: where the window lands, its
+# frame, and how it fits a small and a large screen.
+run_wm() {
+  local size=$1
+  shift
+  xvfb-run -a -s "-screen 0 ${size}x24" bash -c 'openbox >/dev/null 2>&1 & wm=$!; sleep 1; "$@"; kill $wm' \
+    run_wm "$app" --grab-screen "$@"
+}
+if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
+  for size in 1366x768 2560x1440; do
+    run_wm "$size" --screenshot "$out/screen-$size-schema-hex.png" --hex --select 1 "$schema"
+    run_wm "$size" --screenshot "$out/screen-$size-broken-hex.png" --hex --select 2 "$broken_bdt"
+  done
+fi
 ls -1 "$out"/*.png

@@ -40,7 +40,23 @@ void Controller::SetPathBox(const std::string& text) {
   host_.PathBoxChanged(pathBox_);
 }
 
-void Controller::ShowFile(const std::string& path) {
+namespace {
+
+// A view's messages wait until every row is in place and the window has
+// shown them: a message box over the previous file's rows, or over empty
+// tables, would speak of rows the user cannot see.
+struct HeldMessages : MessageSink {
+  void ShowMessage(const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+}  // namespace
+
+void Controller::ShowFile(const std::string& path) { ShowFileKeepingHistory(path, true); }
+
+void Controller::ShowFileKeepingHistory(const std::string& path, bool visit) {
+  history_.SetRow(host_.SelectionMark());
+  HeldMessages held;
   host_.TablesAboutToChange();
   header_.Clear();
   contents_.Clear();
@@ -48,14 +64,16 @@ void Controller::ShowFile(const std::string& path) {
   const std::string extension = PathExtension(path);
   for (const ViewEntry& view : ViewTable()) {
     if (EqualsIgnoringCase(extension, view.extension)) {
-      ViewTarget target{header_, contents_, host_};
+      ViewTarget target{header_, contents_, held};
       view.show(path, target);
       viewKind_ = view.kind;
       break;
     }
   }
   currentPath_ = path;
+  if (visit) history_.Visit(path);
   host_.TablesChanged();
+  for (const std::string& text : held.texts) host_.ShowMessage(text);
 }
 
 void Controller::OnRefresh() { ShowFile(pathBox_); }

@@ -2,9 +2,12 @@
 // The main window's state and commands, without a window: the two tables,
 // the view kind, the current path and the path box, ShowFile and every
 // command. The desktop window and the command line forward to it.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/ControllerHost.h"
+#include "app/History.h"
 #include "app/ViewKind.h"
 #include "views/Table.h"
 
@@ -54,8 +57,35 @@ class Controller {
   // A dropped file or folder: its target into the path box, then Refresh.
   void OnDropPath(const std::string& path);
 
+  // Back and Forward between the files shown, each with the row selected
+  // when it was left; nothing at the end of the history.
+  void OnBack();
+  void OnForward();
+  const History& GetHistory() const { return history_; }
+
+  // The row becomes the marked, selected and focused row, scrolled into
+  // view; false (and nothing changes) outside the list.
+  bool GoToRow(std::int64_t row);
+  // The row whose record holds the file offset becomes the marked, selected
+  // and focused row; false (and the selection is cleared) when no record
+  // holds it (the header, a gap, past the end).
+  bool GoToOffset(std::uint64_t offset);
+  // Shows the file (into the path box, then shown) with the row at the
+  // offset selected and scrolled into view: the road from a finding of a
+  // whole-database check to its place.
+  bool ShowFileAtOffset(const std::string& path, std::uint64_t offset);
+  // Selects the next (previous) row with a cell holding the text, from the
+  // selection mark, wrapping around; false when no row holds it.
+  bool FindNext(const std::string& text, bool forward);
+  // Selects the next (previous) broken row from the mark, wrapping around.
+  void OnNextBrokenRow();
+  void OnPrevBrokenRow();
+
  private:
   void Navigate(const std::string& path);
+  void ShowFileKeepingHistory(const std::string& path, bool visit);
+  void GoToHistoryEntry(const std::optional<HistoryEntry>& entry);
+  void SelectFound(const std::optional<std::size_t>& row);
 
   ControllerHost& host_;
   ViewKind viewKind_ = ViewKind::None;
@@ -63,6 +93,7 @@ class Controller {
   std::string pathBox_;
   Table header_;
   Table contents_;
+  History history_;
 };
 
 // The extension of a path: from the last "." of its last component to the

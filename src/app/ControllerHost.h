@@ -25,6 +25,9 @@ class ControllerHost : public MessageSink {
   virtual void TablesChanged() {}
   // The contents rows were sorted: for each new row, the row it was before.
   virtual void RowsReordered(const std::vector<std::size_t>& /*oldRowOfNewRow*/) {}
+  // The row becomes the marked, selected and focused row, the only one
+  // selected, and is scrolled into view; -1 clears selection and mark.
+  virtual void SelectRow(int /*row*/) {}
   // The path box's text changed.
   virtual void PathBoxChanged(const std::string& /*text*/) {}
 };

@@ -19,6 +19,7 @@ class HeadlessHost : public ControllerHost {
   }
   void TablesAboutToChange() override { ClearSelection(); }
   void RowsReordered(const std::vector<std::size_t>& oldRowOfNewRow) override;
+  void SelectRow(int row) override { ClickRow(row, row < 0 ? 0 : static_cast<std::size_t>(row) + 1); }
 
   // A click on a row: it becomes the marked, selected and focused row, the
   // only one selected. A row outside 0..rowCount-1 clears selection and mark.

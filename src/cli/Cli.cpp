@@ -6,7 +6,7 @@
 #include "app/HeadlessHost.h"
 #include "cli/Commands.h"
 #include "cli/Printers.h"
-#include "cli/ShowOutcome.h"
+#include "app/ShowOutcome.h"
 
 namespace merovin {
 namespace {
@@ -52,8 +52,9 @@ int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   Controller controller(host);
   controller.SetPathBox(options.path);
   controller.OnRefresh();
+  CliOutputs outputs;
   for (const CliCommand& command : commands) {
-    if (const std::string fault = RunCommand(command, controller, host); !fault.empty()) {
+    if (const std::string fault = RunCommand(command, controller, host, &outputs); !fault.empty()) {
       err << kProgram << ": " << fault << '\n';
       return kExitBadUsage;
     }
@@ -61,7 +62,8 @@ int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   const std::string failure = ShowFailureReason(controller.GetViewKind(), controller.CurrentPath());
 
   const ShownState state{controller.PathBox(),    controller.CurrentPath(),  controller.GetViewKind(),
-                         controller.HeaderList(), controller.ContentsList(), host.messages};
+                         controller.HeaderList(), controller.ContentsList(), host.messages,
+                         outputs.hexAsked,        outputs.hex ? &*outputs.hex : nullptr};
   if (options.format == "json") {
     PrintJson(state, out);
   } else if (options.format == "csv") {

@@ -22,6 +22,10 @@ constexpr ButtonEntry kButtons[] = {
     {"jump-blob-index", &Controller::OnJumpBlobIndex},
     {"jump-blob-data", &Controller::OnJumpBlobData},
     {"jump-blob-timeline", &Controller::OnJumpBlobTimeline},
+    {"back", &Controller::OnBack},
+    {"forward", &Controller::OnForward},
+    {"next-broken", &Controller::OnNextBrokenRow},
+    {"prev-broken", &Controller::OnPrevBrokenRow},
 };
 
 struct ArgumentEntry {
@@ -40,7 +44,22 @@ constexpr ArgumentEntry kWithArgument[] = {
      "dblclick=R  a double-click on row R, which first selects it as a click does;\n"
      "            -1 (or a row past the last) is the empty area below the rows"},
     {"drop=", CliCommand::Kind::Drop, 0, "drop=PATH   a file or folder dropped on the window"},
+    {"goto-offset=", CliCommand::Kind::GoToOffset, 0,
+     "goto-offset=N  the row whose record holds file offset N becomes the marked,\n"
+     "            selected and focused row; none holding it clears selection"},
 };
+
+constexpr std::string_view kHexHelp =
+    "hex         the selected row's bytes and named fields go into the output\n"
+    "            (JSON \"hex\"; an annotated dump in text)";
+
+std::optional<std::uint64_t> ParseOffset(std::string_view text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
 
 std::optional<int> ParseNumber(std::string_view text, int least) {
   int value = 0;
@@ -61,12 +80,22 @@ std::optional<CliCommand> ParseCommand(const std::string& text) {
       return command;
     }
   }
+  if (text == "hex") {
+    command.kind = CliCommand::Kind::Hex;
+    return command;
+  }
   for (const ArgumentEntry& a : kWithArgument) {
     if (!text.starts_with(a.prefix)) continue;
     command.kind = a.kind;
     const std::string_view argument = std::string_view(text).substr(a.prefix.size());
     if (a.kind == CliCommand::Kind::Drop) {
       command.path = argument;
+      return command;
+    }
+    if (a.kind == CliCommand::Kind::GoToOffset) {
+      const std::optional<std::uint64_t> offset = ParseOffset(argument);
+      if (!offset) return std::nullopt;
+      command.offset = *offset;
       return command;
     }
     const std::optional<int> number = ParseNumber(argument, a.least);
@@ -77,7 +106,8 @@ std::optional<CliCommand> ParseCommand(const std::string& text) {
   return std::nullopt;
 }
 
-std::string RunCommand(const CliCommand& command, Controller& controller, HeadlessHost& host) {
+std::string RunCommand(const CliCommand& command, Controller& controller, HeadlessHost& host,
+                       CliOutputs* outputs) {
   const Table& contents = controller.ContentsList();
   switch (command.kind) {
     case CliCommand::Kind::Button:
@@ -102,6 +132,17 @@ std::string RunCommand(const CliCommand& command, Controller& controller, Headle
     case CliCommand::Kind::Drop:
       controller.OnDropPath(command.path);
       return {};
+    case CliCommand::Kind::GoToOffset:
+      controller.GoToOffset(command.offset);
+      return {};
+    case CliCommand::Kind::Hex:
+      if (!outputs) return {};
+      outputs->hexAsked = true;
+      outputs->hex.reset();
+      if (host.mark >= 0)
+        outputs->hex = ContentsRowBytes(controller.GetViewKind(), controller.CurrentPath(), contents,
+                                        static_cast<std::size_t>(host.mark));
+      return {};
   }
   return "unknown command kind";  // unreachable: every kind is handled above
 }
@@ -122,14 +163,16 @@ std::string CommandHelp() {
     width += 1 + b.name.size();
   }
   help += '\n';
-  for (const ArgumentEntry& a : kWithArgument) {
+  auto addHelp = [&help](std::string_view text) {
     help += "  ";
-    for (char ch : a.help) {
+    for (char ch : text) {
       if (ch == '\n') help += "\n  ";
       else help += ch;
     }
     help += '\n';
-  }
+  };
+  addHelp(kHexHelp);
+  for (const ArgumentEntry& a : kWithArgument) addHelp(a.help);
   return help;
 }
 

@@ -24,6 +24,22 @@ void PrintTable(const Table& table, std::ostream& out) {
   out << (table.RowCount() == 0 ? "]}" : "\n]}");
 }
 
+// {"offset": N, "bytes": "0a1b..", "fields": [{"name", "offset", "width"}]},
+// or null when no row was selected.
+Json HexJson(const HexDump* hex) {
+  if (!hex) return nullptr;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string bytes;
+  for (std::uint8_t b : hex->bytes) {
+    bytes += kDigits[b >> 4];
+    bytes += kDigits[b & 15];
+  }
+  Json fields = Json::array();
+  for (const HexField& f : hex->fields)
+    fields.push_back({{"name", f.name}, {"offset", f.offset}, {"width", f.width}});
+  return {{"offset", hex->offset}, {"bytes", bytes}, {"fields", fields}};
+}
+
 }  // namespace
 
 void PrintJson(const ShownState& state, std::ostream& out) {
@@ -32,7 +48,9 @@ void PrintJson(const ShownState& state, std::ostream& out) {
   PrintTable(state.header, out);
   out << ",\n\"contents\":";
   PrintTable(state.contents, out);
-  out << ",\n\"messages\":" << Dump(state.messages) << "}\n";
+  out << ",\n\"messages\":" << Dump(state.messages);
+  if (state.hexAsked) out << ",\n\"hex\":" << Dump(HexJson(state.hex));
+  out << "}\n";
 }
 
 }  // namespace merovin

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CsvTable.h"
+#include "app/HexSpans.h"
 #include "app/ViewKind.h"
 #include "views/Table.h"
 
@@ -19,6 +21,9 @@ struct ShownState {
   const Table& header;
   const Table& contents;
   const std::vector<std::string>& messages;
+  // `--then hex`: whether it ran, and the bytes of the row then selected.
+  bool hexAsked = false;
+  const HexDump* hex = nullptr;
 };
 
 // One JSON object, written row by row. Bytes that are not UTF-8 (paths may
@@ -31,12 +36,5 @@ void PrintText(const ShownState& state, std::ostream& out);
 // Columns of a text table are as wide as their widest text, counted in code
 // points.
 std::size_t DisplayWidth(std::string_view text);
-
-// One table as RFC 4180 CSV: the column titles as the first record, records
-// ending in CRLF. A table without columns prints nothing.
-void PrintCsv(const Table& table, std::ostream& out);
-// A field as CSV writes it: quoted, with quotes doubled, when it holds a
-// comma, a quote, CR or LF.
-std::string CsvField(std::string_view text);
 
 }  // namespace merovin

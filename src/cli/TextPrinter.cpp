@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 
 #include "cli/Printers.h"
 
@@ -53,6 +54,36 @@ void PrintTable(const Table& table, std::ostream& out) {
   }
 }
 
+void PrintHexDump(const HexDump* hex, std::ostream& out) {
+  out << "\nHex:\n";
+  if (!hex) {
+    out << "  no row selected\n";
+    return;
+  }
+  // Sixteen bytes a line at their file offsets, the printable ones beside;
+  // then each field's place, width and name.
+  char line[24];
+  for (std::size_t at = 0; at < hex->bytes.size(); at += 16) {
+    std::snprintf(line, sizeof line, "%010llx ", static_cast<unsigned long long>(hex->offset + at));
+    out << "  " << line;
+    std::string text;
+    for (std::size_t i = at; i < at + 16; ++i) {
+      if (i < hex->bytes.size()) {
+        std::snprintf(line, sizeof line, " %02x", hex->bytes[i]);
+        out << line;
+        text += hex->bytes[i] >= 0x20 && hex->bytes[i] < 0x7f ? static_cast<char>(hex->bytes[i]) : '.';
+      } else {
+        out << "   ";
+      }
+    }
+    out << "  " << text << '\n';
+  }
+  for (const HexField& f : hex->fields) {
+    std::snprintf(line, sizeof line, "%010llx", static_cast<unsigned long long>(f.offset));
+    out << "  " << line << " +" << f.width << "  " << f.name << '\n';
+  }
+}
+
 }  // namespace
 
 std::size_t DisplayWidth(std::string_view text) {
@@ -72,6 +103,7 @@ void PrintText(const ShownState& state, std::ostream& out) {
     out << "\nMessages:\n";
     for (const std::string& m : state.messages) out << "  " << m << '\n';
   }
+  if (state.hexAsked) PrintHexDump(state.hex, out);
 }
 
 }  // namespace merovin

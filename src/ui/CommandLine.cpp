@@ -37,7 +37,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                                 QStringLiteral("Grab the window into FILE once it shows PATH, then exit."),
                                 QStringLiteral("FILE"));
   QCommandLineOption hideHeader(QStringLiteral("hide-header"), QStringLiteral("Start with the header list hidden."));
-  const QList<QCommandLineOption> options{screenshot, hideHeader};
+  QCommandLineOption hexPane(QStringLiteral("hex"), QStringLiteral("Start with the hex pane shown."));
+  QCommandLineOption selectRow(QStringLiteral("select"), QStringLiteral("Select contents row ROW at start."),
+                               QStringLiteral("ROW"));
+  QCommandLineOption grabScreen(QStringLiteral("grab-screen"),
+                                QStringLiteral("The screenshot takes the whole screen, window frames included."));
+  const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane, selectRow, grabScreen};
   for (QCommandLineOption option : options) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
@@ -49,6 +54,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   line.screenshotFile = parser.value(screenshot);
   line.hideHeader = parser.isSet(hideHeader);
+  line.hexPane = parser.isSet(hexPane);
+  line.grabScreen = parser.isSet(grabScreen);
+  bool isRow = false;
+  const int row = parser.value(selectRow).toInt(&isRow);
+  if (isRow) line.selectRow = row;
   if (!parser.positionalArguments().isEmpty()) line.path = FirstPositional(argc, argv, options);
   return line;
 }

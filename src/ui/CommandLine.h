@@ -12,6 +12,9 @@ struct CommandLine {
   std::optional<std::string> path;  // the file or database folder to show at start
   QString screenshotFile;           // grab the window into this file, then exit
   bool hideHeader = false;          // start with the header list hidden
+  bool hexPane = false;             // start with the hex pane shown
+  bool grabScreen = false;          // the screenshot takes the whole screen, frames and all
+  std::optional<int> selectRow;     // the contents row selected at start
 };
 
 // Reads the arguments that QApplication left (it takes out its own). --help

@@ -65,7 +65,11 @@ QIcon CDlgToolBar::Image(int index) const {
 }
 
 QAction* CDlgToolBar::AddButton(int image, int command, const QString& text, bool showLabel) {
-  QAction* action = addAction(Image(image), text);
+  return AddButton(Image(image), command, text, showLabel);
+}
+
+QAction* CDlgToolBar::AddButton(const QIcon& icon, int command, const QString& text, bool showLabel) {
+  QAction* action = addAction(icon, text);
   action->setProperty(kCommandProperty, command);
   action->setToolTip(text);
   connect(action, &QAction::triggered, this, [this, command] {
@@ -89,8 +93,9 @@ void CDlgToolBar::OnIdleUpdateCmdUI(bool disableIfNoHandler) {
   auto* target = dynamic_cast<CommandTarget*>(parentWidget());
   if (!isVisible() || !target) return;
   for (QAction* action : actions()) {
-    if (action->isSeparator()) continue;
     const int command = CommandOf(action);
+    // A widget of its own (a menu button) sends no command.
+    if (action->isSeparator() || command == 0) continue;
     CmdUI ui;
     target->OnUpdateCommand(command, ui);
     if (!ui.enabled && disableIfNoHandler) ui.enabled = target->HasCommandHandler(command);

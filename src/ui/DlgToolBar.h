@@ -57,6 +57,7 @@ class CDlgToolBar : public QToolBar {
   // showLabel its text stands to the right of the image, otherwise the text
   // is the button's tooltip.
   QAction* AddButton(int image, int command, const QString& text, bool showLabel);
+  QAction* AddButton(const QIcon& icon, int command, const QString& text, bool showLabel);
   QAction* ButtonOf(int command) const;
   bool IsUpdateTimerRunning() const;
 

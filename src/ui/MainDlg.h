@@ -4,6 +4,9 @@
 // Every command forwards to the controller, which holds the tables, the view
 // kind, the current path and the path box's text.
 #include <QString>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,15 +15,29 @@
 #include "ui/DlgToolBar.h"
 #include "ui/ResizingDialog.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSettings;
+class QStatusBar;
+class QToolBar;
 
 namespace merovin::ui {
 
+class HexPane;
+class ListSplitter;
 class ReportListView;
 class TableModel;
+
+// One control's anchors, as the dialog registers them.
+struct AnchorRow {
+  int ctrlId;
+  AnchorKind horizontal;
+  AnchorKind vertical;
+  bool excludeFromErase;
+};
 
 class MainDlg : public CResizingDialog, public ControllerHost, public CommandTarget {
   Q_OBJECT
@@ -44,6 +61,25 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void SetUnattended(bool unattended) { unattended_ = unattended; }
   bool IsUnattended() const { return unattended_; }
 
+  // The state kept between runs (column widths per view, the splitter, the
+  // hex pane, recent files). Without settings nothing is remembered.
+  void UseSettings(std::unique_ptr<QSettings> settings);
+  QStatusBar* StatusBar() const { return statusBar_; }
+  HexPane* GetHexPane() const { return hexPane_; }
+  ListSplitter* Splitter() const { return splitter_; }
+  QToolBar* ExtraBar() const { return extraBar_; }
+  // The menu of every command, behind the extra bar's menu button.
+  QMenu* CommandMenu() const { return commandMenu_; }
+  // The window's action of a command: its menu entry and shortcut.
+  QAction* ActionOf(int command) const;
+  bool IsHexPaneShown() const { return hexShown_; }
+  std::vector<std::string> RecentFiles() const;
+  // The start folder and the filters of Browse.
+  QString BrowseFolder() const;
+  static QString BrowseFilters();
+  // Where the header list ends on the right (the splitter's place).
+  void SetHeaderWidth(int width);
+
   // Commands.
   void OnBrowse();
   void OnRefresh();
@@ -51,7 +87,16 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void OnHeaderAutoWidth();
   void OnContentsAutoWidth();
   void OnHeaderHide();
+  void OnHexPane();
+  void OnFind();
+  void OnFindNext(bool forward);
+  void OnGoTo();
+  void OnCopyRows();
+  void OnExportTable(bool headerList);
+  void OnOpenFolder();
   void OnSysCommand(int command);
+  // The context menu of the contents list's row: the commands that apply.
+  QMenu* CreateRowMenu(QWidget* parent);
   // The window's menu: the About entry.
   QMenu* CreateSystemMenu(QWidget* parent);
 
@@ -68,18 +113,26 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void TablesChanged() override;
   void RowsReordered(const std::vector<std::size_t>& oldRowOfNewRow) override;
   void PathBoxChanged(const std::string& text) override;
+  void SelectRow(int row) override;
 
  protected:
   // The platform's dialogs, each modal; tests replace them.
   virtual void ShowMessageBox(const QString& caption, const QString& text);
   virtual QString AskOpenFileName();
   virtual void RunAboutBox();
+  virtual QString AskFolderName();
+  virtual QString AskSaveFileName(const QString& suggested);
+  // A line of text (find, go to); nullopt when cancelled.
+  virtual std::optional<QString> AskText(const QString& title, const QString& label, const QString& text);
 
   bool OnInitDialog() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void done(int result) override;
 
  private:
   // MainDlgLayout.cpp: the controls of the dialog template.
@@ -87,6 +140,24 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   // MainDlgToolbar.cpp: the sixteen buttons and the anchors.
   void CreateToolBar();
   void RegisterAnchors();
+  void RegisterExtraAnchors();
+  void RegisterAnchors(std::span<const AnchorRow> rows);
+  // MainDlgActions.cpp: the window's actions, the menus and the extra bar.
+  void CreateActions();
+  void CreateExtraBar();
+  void RebuildRecentMenu(QMenu* menu);
+  // MainDlgPanes.cpp: what stands around the template's controls.
+  void CreatePanes();
+  void FitToScreen();
+  void LayOutPanes();
+  void PlaceHexPane(bool shown);
+  void UpdateStatusBar();
+  void UpdateHexPane();
+  void OnHexByteClicked(unsigned long long offset);
+  void RememberColumnWidths();
+  void ApplyRememberedWidths();
+  void RememberRecentFile(const std::string& path);
+  void SaveWindowState();
 
   Controller controller_{*this};
   CDlgToolBar* toolBar_ = nullptr;
@@ -101,6 +172,20 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   int listGap_ = 0;
   bool headerHidden_ = false;
   bool unattended_ = false;
+
+  std::unique_ptr<QSettings> settings_;
+  QStatusBar* statusBar_ = nullptr;
+  QLabel* statusFacts_ = nullptr;
+  HexPane* hexPane_ = nullptr;
+  ListSplitter* splitter_ = nullptr;
+  QToolBar* extraBar_ = nullptr;
+  QMenu* commandMenu_ = nullptr;
+  std::vector<QAction*> actions_;
+  bool hexShown_ = false;
+  int headerFullHeight_ = 0;  // the header list's height in the template
+  QString findText_;
+  bool hexFromHeader_ = false;  // the hex pane shows the header list's row
+  bool tablesChanging_ = false;
 };
 
 }  // namespace merovin::ui

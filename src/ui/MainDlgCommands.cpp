@@ -8,56 +8,42 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <iterator>
 
 #include "ui/AboutDlg.h"
+#include "ui/CommandTable.h"
 #include "ui/LocalPaths.h"
 #include "ui/MainDlg.h"
 #include "ui/ReportListView.h"
 #include "ui/ResourceIds.h"
 
 namespace merovin::ui {
-namespace {
 
-struct CommandHandler {
-  int command;
-  void (*run)(MainDlg&);
-};
-
-const CommandHandler kCommandHandlers[] = {
-    {IDC_BROWSE, [](MainDlg& d) { d.OnBrowse(); }},
-    {IDC_REFRESH, [](MainDlg& d) { d.OnRefresh(); }},
-    {ID_HEADER_AUTO_WIDTH, [](MainDlg& d) { d.OnHeaderAutoWidth(); }},
-    {ID_CONTENTS_AUTO_WIDTH, [](MainDlg& d) { d.OnContentsAutoWidth(); }},
-    {ID_HEADER_HIDE, [](MainDlg& d) { d.OnHeaderHide(); }},
-    {ID_PREV_BLOCK, [](MainDlg& d) { d.GetController().OnPrevBlock(); }},
-    {ID_NEXT_BLOCK, [](MainDlg& d) { d.GetController().OnNextBlock(); }},
-    {ID_JUMP_SCHEMA, [](MainDlg& d) { d.GetController().OnJumpSchema(); }},
-    {ID_JUMP_LAST_WRITE_BLOCK, [](MainDlg& d) { d.GetController().OnJumpLastWriteBlock(); }},
-    {ID_JUMP_BLOB_INDEX, [](MainDlg& d) { d.GetController().OnJumpBlobIndex(); }},
-    {ID_JUMP_BLOB_DATA, [](MainDlg& d) { d.GetController().OnJumpBlobData(); }},
-    {ID_JUMP_BLOB_TIMELINE, [](MainDlg& d) { d.GetController().OnJumpBlobTimeline(); }},
-};
-
-const CommandHandler* HandlerOf(int command) {
-  for (const CommandHandler& handler : kCommandHandlers)
-    if (handler.command == command) return &handler;
-  return nullptr;
-}
-
-}  // namespace
-
-bool MainDlg::HasCommandHandler(int command) const { return HandlerOf(command) != nullptr; }
+bool MainDlg::HasCommandHandler(int command) const { return CommandEntryOf(command) != nullptr; }
 
 bool MainDlg::OnUpdateCommand(int command, CmdUI& ui) const {
-  if (command != ID_HEADER_HIDE) return false;
-  ui.checked = headerHidden_;
-  return true;
+  switch (command) {
+    case ID_HEADER_HIDE:
+      ui.checked = headerHidden_;
+      return true;
+    case ID_HEX_PANE:
+      ui.checked = hexShown_;
+      return true;
+    case ID_BACK:
+      ui.enabled = controller_.GetHistory().CanGoBack();
+      return true;
+    case ID_FORWARD:
+      ui.enabled = controller_.GetHistory().CanGoForward();
+      return true;
+    default:
+      return false;
+  }
 }
 
 void MainDlg::OnCommand(int command) {
-  if (const CommandHandler* handler = HandlerOf(command)) handler->run(*this);
+  if (const CommandEntry* entry = CommandEntryOf(command)) entry->run(*this);
 }
 
 void MainDlg::OnBrowse() {
@@ -69,7 +55,9 @@ void MainDlg::OnBrowse() {
 
 // Qt's file dialog holds names as text: a name that is not UTF-8 cannot come
 // back from it whole.
-QString MainDlg::AskOpenFileName() { return QFileDialog::getOpenFileName(this); }
+QString MainDlg::AskOpenFileName() {
+  return QFileDialog::getOpenFileName(this, QString(), BrowseFolder(), BrowseFilters());
+}
 
 void MainDlg::OnRefresh() { controller_.OnRefresh(); }
 
@@ -123,12 +111,23 @@ QMenu* MainDlg::CreateSystemMenu(QWidget* parent) {
 }
 
 void MainDlg::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = CreateSystemMenu(this);
+  // On a row of the contents list: the commands that apply to it.
+  const QPoint inList = contentsList_->viewport()->mapFromGlobal(event->globalPos());
+  const bool onRow = contentsList_->viewport()->rect().contains(inList) && contentsList_->indexAt(inList).isValid();
+  QMenu* menu = onRow ? CreateRowMenu(this) : CreateSystemMenu(this);
   if (!menu->isEmpty()) menu->exec(event->globalPos());
   delete menu;
 }
 
 bool MainDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    // The mouse's back and forward buttons, anywhere in the window.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    if (!widget || widget->window() != this || (button != Qt::BackButton && button != Qt::ForwardButton)) return false;
+    OnCommand(button == Qt::BackButton ? ID_BACK : ID_FORWARD);
+    return true;
+  }
   if (event->type() != QEvent::KeyPress) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;

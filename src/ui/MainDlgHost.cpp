@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <cstdio>
 
+#include "base/FileIo.h"
 #include "ui/MainDlg.h"
 #include "ui/MessageBox.h"
 #include "ui/ReportListView.h"
@@ -28,6 +29,9 @@ void MainDlg::ShowMessage(const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(caption), text.c_str());
     return;
   }
+  // The rows the message speaks of are on screen before it: the controller
+  // tells only after the tables are filled, and the window paints them now.
+  if (isVisible()) repaint();
   ShowMessageBox(caption, QString::fromStdString(text));
 }
 
@@ -41,6 +45,7 @@ int MainDlg::SelectionMark() const { return contentsList_->SelectionMark(); }
 bool MainDlg::IsSelectedAndFocused(int row) const { return contentsList_->IsSelectedAndFocused(row); }
 
 void MainDlg::TablesAboutToChange() {
+  RememberColumnWidths();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   headerModel_->BeginReset();
   contentsModel_->BeginReset();
@@ -52,7 +57,12 @@ void MainDlg::TablesChanged() {
   contentsModel_->EndReset();
   headerList_->SetColumnWidths(WidthsOf(controller_.HeaderList()));
   contentsList_->SetColumnWidths(WidthsOf(controller_.ContentsList()));
+  ApplyRememberedWidths();
   QGuiApplication::restoreOverrideCursor();
+  UpdateStatusBar();
+  UpdateHexPane();
+  if (controller_.GetViewKind() != ViewKind::None && Tovi::FileSys::IsExistFile(controller_.CurrentPath()))
+    RememberRecentFile(controller_.CurrentPath());
 }
 
 void MainDlg::RowsReordered(const std::vector<std::size_t>& oldRowOfNewRow) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 #include "ui/AppIcon.h"
 #include "ui/DialogUnits.h"
@@ -93,11 +94,16 @@ bool MainDlg::OnInitDialog() {
   toolBar_->LoadToolbarImages();
   CreateToolBar();
   toolBar_->PlaceToolbarInDialog(this);
+  CreatePanes();
 
   CResizingDialog::OnInitDialog();
   setWindowIcon(AppIcon());
+  CreateActions();
+  CreateExtraBar();
   RegisterAnchors();
+  RegisterExtraAnchors();
   listGap_ = ClientRectOf(contentsList_).left - ClientRectOf(headerList_).right;
+  FitToScreen();
   setAcceptDrops(true);
   // F5 and F1 work whichever control has the keyboard focus.
   qApp->installEventFilter(this);

@@ -42,13 +42,6 @@ constexpr ToolbarButtonEntry kToolbarButtons[] = {
 };
 static_assert(std::size(kToolbarButtons) == 16);
 
-struct AnchorRow {
-  int ctrlId;
-  AnchorKind horizontal;
-  AnchorKind vertical;
-  bool excludeFromErase;
-};
-
 // In the order of registration.
 constexpr AnchorRow kAnchors[] = {
     {CDlgToolBar::kToolBarId, Stretch, Fixed, true},
@@ -57,6 +50,13 @@ constexpr AnchorRow kAnchors[] = {
     {IDC_REFRESH, Move, Fixed, false},
     {IDC_HEADER_LIST, Fixed, Fixed, true},
     {IDC_CONTENTS_LIST, Stretch, Stretch, true},
+};
+
+// The controls added around the template's: the extra bar at the right end
+// of the toolbar's row, the status bar along the bottom beside the grip.
+constexpr AnchorRow kExtraAnchors[] = {
+    {IDC_EXTRA_BAR, Move, Fixed, true},
+    {IDC_STATUS_BAR, Stretch, Move, true},
 };
 
 }  // namespace
@@ -70,10 +70,14 @@ void MainDlg::CreateToolBar() {
   }
 }
 
-void MainDlg::RegisterAnchors() {
-  for (const AnchorRow& row : kAnchors)
+void MainDlg::RegisterAnchors(std::span<const AnchorRow> rows) {
+  for (const AnchorRow& row : rows)
     if (QWidget* control = GetDlgItem(row.ctrlId))
       AddAnchor({row.ctrlId, row.horizontal, row.vertical, ClientRectOf(control), row.excludeFromErase, 0.0, 0.0});
 }
+
+void MainDlg::RegisterAnchors() { RegisterAnchors(kAnchors); }
+
+void MainDlg::RegisterExtraAnchors() { RegisterAnchors(kExtraAnchors); }
 
 }  // namespace merovin::ui

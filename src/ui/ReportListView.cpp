@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QToolTip>
 
 namespace merovin::ui {
 
@@ -41,6 +43,34 @@ bool ReportListView::IsSelectedAndFocused(int row) const {
 void ReportListView::SetColumnWidths(const std::vector<int>& widths) {
   for (std::size_t column = 0; column < widths.size(); ++column)
     header()->resizeSection(static_cast<int>(column), widths[column]);
+}
+
+void ReportListView::SelectRow(int row) {
+  if (!model() || !selectionModel()) return;
+  if (row < 0 || row >= model()->rowCount()) {
+    selectionModel()->clear();
+    mark_ = -1;
+    return;
+  }
+  const QModelIndex index = model()->index(row, 0);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  mark_ = row;
+  scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+bool ReportListView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTreeView::viewportEvent(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  const QString text = index.data().toString();
+  const QRect cell = visualRect(index);
+  // The cell's margins: the style's text margin on both sides.
+  const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  if (index.isValid() && fontMetrics().horizontalAdvance(text) + margin > cell.width())
+    QToolTip::showText(help->globalPos(), text, viewport(), cell);
+  else
+    QToolTip::hideText();
+  return true;
 }
 
 void ReportListView::FitColumnsToCells() {

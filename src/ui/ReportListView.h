@@ -24,6 +24,9 @@ class ReportListView : public QTreeView {
   void SetColumnWidths(const std::vector<int>& widths);
   // Fits every column to its widest cell text; the titles are not measured.
   void FitColumnsToCells();
+  // The row becomes the current, marked and only selected row and is
+  // scrolled into view; -1 clears selection and mark.
+  void SelectRow(int row);
   // The width that fits the column's cell texts.
   int CellsWidth(int column) const { return sizeHintForColumn(column); }
 
@@ -38,6 +41,8 @@ class ReportListView : public QTreeView {
                                                        const QEvent* event) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // A cell whose text is cut off shows it whole in a tooltip.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   mutable int mark_ = -1;

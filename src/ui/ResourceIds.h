@@ -23,6 +23,27 @@ constexpr int ID_JUMP_BLOB_INDEX = 1116;
 constexpr int ID_JUMP_BLOB_DATA = 1117;
 constexpr int ID_JUMP_BLOB_TIMELINE = 1118;
 
+// Controls and commands added around the dialog's own: the status bar, the
+// hex pane, the splitter between the lists, and the commands of the menus.
+constexpr int IDC_STATUS_BAR = 1200;
+constexpr int IDC_HEX_PANE = 1201;
+constexpr int IDC_LIST_SPLITTER = 1202;
+constexpr int IDC_EXTRA_BAR = 1203;
+constexpr int ID_BACK = 1210;
+constexpr int ID_FORWARD = 1211;
+constexpr int ID_HEX_PANE = 1212;
+constexpr int ID_FIND = 1213;
+constexpr int ID_FIND_NEXT = 1214;
+constexpr int ID_FIND_PREV = 1215;
+constexpr int ID_GO_TO = 1216;
+constexpr int ID_NEXT_BROKEN = 1217;
+constexpr int ID_PREV_BROKEN = 1218;
+constexpr int ID_COPY_ROWS = 1219;
+constexpr int ID_EXPORT_TABLE = 1220;
+constexpr int ID_EXPORT_HEADER = 1221;
+constexpr int ID_OPEN_FOLDER = 1222;
+constexpr int ID_QUIT = 1223;
+
 // The About entry of the window's menu.
 constexpr int IDM_ABOUTBOX = 16;
 constexpr const char* IDS_ABOUTBOX = "&About Merovin...";

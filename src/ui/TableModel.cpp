@@ -1,5 +1,6 @@
 #include "ui/TableModel.h"
 
+#include <QColor>
 #include <climits>
 
 namespace merovin::ui {
@@ -26,9 +27,33 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(
           table_.CellText(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())));
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+      return QVariant::fromValue(Qt::Alignment((IsNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
+                                               Qt::AlignVCenter));
+    case Qt::BackgroundRole:
+      // Broken rows stand out in a light red.
+      if (static_cast<std::size_t>(index.row()) < table_.RowCount() &&
+          (table_.Record(static_cast<std::size_t>(index.row())).flags & kRowBroken))
+        return QColor(0xff, 0xd8, 0xd8);
+      return {};
     default:
       return {};
+  }
+}
+
+bool TableModel::IsNumberColumn(int column) const {
+  const ContentsLayout* layout = table_.Layout();
+  if (!layout || column < 0 || static_cast<std::size_t>(column) >= layout->columns.size()) return false;
+  const ColumnSpec& spec = layout->columns[static_cast<std::size_t>(column)];
+  if (spec.source == CellSource::RowNumber || spec.source == CellSource::RowOffset) return true;
+  switch (spec.form) {
+    case Form::Dec32:
+    case Form::Dec8:
+    case Form::GroupedS32:
+    case Form::GroupedU32:
+    case Form::GroupedS64:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -35,6 +35,9 @@ class TableModel : public QAbstractTableModel {
   void Reorder(const std::vector<std::size_t>& oldRowOfNewRow);
 
  private:
+  // Numbers stand right-aligned, so that their digits line up.
+  bool IsNumberColumn(int column) const;
+
   const Table& table_;
 };
 

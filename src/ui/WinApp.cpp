@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QSettings>
 #include <QtGlobal>
 
 #include "base/Crypto.h"
@@ -18,10 +22,15 @@ int WinApp::InitInstance() {
   {
     MainDlg dialog;
     dialog.SetUnattended(!screenshotFile_.isEmpty());
+    // A screenshot run starts from nothing remembered.
+    if (screenshotFile_.isEmpty())
+      dialog.UseSettings(std::make_unique<QSettings>(QStringLiteral("merovin"), QStringLiteral("merovin")));
+    if (hexPane_) dialog.OnHexPane();
     if (headerHidden_) dialog.OnHeaderHide();
     // A path from the command line is taken as a drop of it: a file shows
     // itself, a database folder its schema file.
     if (startPath_) dialog.GetController().OnDropPath(*startPath_);
+    if (selectRow_) dialog.GetController().GoToRow(*selectRow_);
     RunModal(dialog);
   }
   return 0;
@@ -47,7 +56,15 @@ int WinApp::GrabScreenshot(MainDlg& dialog) {
   QCursor::setPos(dialog.mapToGlobal(QPoint(dialog.width() / 2, dialog.height() + 200)));
   dialog.show();
   for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-  if (!dialog.grab().save(screenshotFile_)) qWarning("merovin: cannot write %s", qPrintable(screenshotFile_));
+  QPixmap shot = dialog.grab();
+  if (grabScreen_ && dialog.screen()) {
+    // The window manager frames and places the window in its own time.
+    QEventLoop wait;
+    QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+    wait.exec();
+    shot = dialog.screen()->grabWindow(0);
+  }
+  if (!shot.save(screenshotFile_)) qWarning("merovin: cannot write %s", qPrintable(screenshotFile_));
   dialog.close();
   return 0;
 }

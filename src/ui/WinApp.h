@@ -29,6 +29,12 @@ class WinApp {
   void SetScreenshotFile(const QString& file) { screenshotFile_ = file; }
   // The header list is hidden before the start path is shown.
   void SetHeaderHidden(bool hidden) { headerHidden_ = hidden; }
+  // The hex pane shows at start; the row is selected once the path shows.
+  void SetHexPane(bool shown) { hexPane_ = shown; }
+  void SetSelectRow(std::optional<int> row) { selectRow_ = row; }
+  // The screenshot takes the whole screen, so that the window manager's
+  // frame and the window's place show too.
+  void SetGrabScreen(bool whole) { grabScreen_ = whole; }
 
   // Starts the base library, creates the main dialog, runs it modally and
   // destroys it. Returns 0.
@@ -48,6 +54,9 @@ class WinApp {
   std::optional<std::string> startPath_;
   QString screenshotFile_;
   bool headerHidden_ = false;
+  bool hexPane_ = false;
+  bool grabScreen_ = false;
+  std::optional<int> selectRow_;
 };
 
 }  // namespace merovin::ui

@@ -13,5 +13,8 @@ int main(int argc, char** argv) {
   app.SetStartPath(line.path);
   app.SetScreenshotFile(line.screenshotFile);
   app.SetHeaderHidden(line.hideHeader);
+  app.SetHexPane(line.hexPane);
+  app.SetGrabScreen(line.grabScreen);
+  app.SetSelectRow(line.selectRow);
   return app.Run();
 }

@@ -40,6 +40,8 @@ BlockHeader ReadBlockHeader(Tovi::FileIo& file) {
   return record;
 }
 
+std::span<const HeaderField> BlockHeaderFields() { return kHeaderFields; }
+
 void ShowBlockHeader(Table& header, const BlockHeader& record) {
   AddHeaderRows(header, kHeaderFields, record.bytes.data());
 }

@@ -40,6 +40,9 @@ struct BlockHeader {
 // end of a shorter file.
 BlockHeader ReadBlockHeader(Tovi::FileIo& file);
 
+// The header list's rows, in order, each a field of the 89-byte header.
+std::span<const HeaderField> BlockHeaderFields();
+
 // Appends the header's sixteen "Item" / "Contents" rows to the header list.
 void ShowBlockHeader(Table& header, const BlockHeader& record);
 

@@ -35,6 +35,8 @@ constexpr ContentsLayout kEntryLayout{kLastWriteBlockEntrySize, kEntryColumns};
 
 }  // namespace
 
+std::span<const HeaderField> LastWriteBlockHeaderFields() { return kHeaderFields; }
+
 const ContentsLayout& LastWriteBlockLayout() { return kEntryLayout; }
 
 void ShowLastWriteBlockFile(const std::string& path, ViewTarget& out) {

@@ -13,6 +13,8 @@ constexpr std::uint32_t kLastWriteBlockHeaderSize = records::LastWriteBlockHeade
 constexpr std::uint32_t kLastWriteBlockEntrySize = records::LastWriteBlockEntry::kSize;
 
 const ContentsLayout& LastWriteBlockLayout();
+// The header list's rows, in order, each a field of the 24-byte header.
+std::span<const HeaderField> LastWriteBlockHeaderFields();
 
 void ShowLastWriteBlockFile(const std::string& path, ViewTarget& out);
 

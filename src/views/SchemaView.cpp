@@ -86,6 +86,8 @@ int CompareKeys(auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 }  // namespace
 
+std::span<const HeaderField> SchemaHeaderFields() { return kHeaderFields; }
+
 const ContentsLayout& SchemaBlockLayout() { return kBlockLayout; }
 
 int VerifySchemaChecksum(Tovi::FileIo& file, const std::uint8_t* header) {

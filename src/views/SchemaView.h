@@ -15,6 +15,8 @@ constexpr std::uint32_t kSchemaBlockSize = records::SchemaBlock::kSize;
 constexpr std::uint32_t kSchemaTrailerSize = records::ChecksumTrailer::kSize;
 
 const ContentsLayout& SchemaBlockLayout();
+// The header list's rows, in order, each a field of the 65-byte header.
+std::span<const HeaderField> SchemaHeaderFields();
 
 void ShowSchemaFile(const std::string& path, ViewTarget& out);
 

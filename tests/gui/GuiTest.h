@@ -32,6 +32,9 @@ class TestDlg : public ui::MainDlg {
   QString fileToOpen;  // what the file dialog answers; empty: cancelled
   int fileDialogs = 0;
   int aboutBoxes = 0;
+  std::vector<QString> answers;  // what the text questions answer, in turn; none left: cancelled
+  QString folderToOpen;          // what the folder dialog answers
+  QString fileToSave;            // what the save dialog answers
 
  protected:
   void ShowMessageBox(const QString& caption, const QString& text) override { messages.push_back({caption, text}); }
@@ -40,6 +43,14 @@ class TestDlg : public ui::MainDlg {
     return fileToOpen;
   }
   void RunAboutBox() override { ++aboutBoxes; }
+  std::optional<QString> AskText(const QString&, const QString&, const QString&) override {
+    if (answers.empty()) return std::nullopt;
+    const QString answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  QString AskFolderName() override { return folderToOpen; }
+  QString AskSaveFileName(const QString&) override { return fileToSave; }
 };
 
 }  // namespace merovin::test

@@ -25,13 +25,7 @@ namespace {
 // A schema file whose block records carry these ids, in this order.
 std::string WriteSchema(const TempDir& dir, std::vector<std::uint32_t> blockIds,
                         const std::string& name = "Database.scm") {
-  SchemaSpec spec;
-  for (std::uint32_t id : blockIds) {
-    SchemaBlockSpec block;
-    block.blockId = id;
-    spec.blocks.push_back(block);
-  }
-  return dir.Write(name, spec.Bytes());
+  return dir.Write(name, SchemaSpec::WithBlockIds(blockIds).Bytes());
 }
 
 QString CellOf(const ui::ReportListView* list, int row, int column) {
@@ -306,14 +300,17 @@ class MainDlgTest : public QObject {
     TestDlg dlg;
     dlg.show();
     const QSize start = dlg.size();
-    QCOMPARE(dlg.minimumSize(), start);
+    // The floor is small enough for a small screen (the window's first size
+    // fits the screen, see WindowFitsASmallScreen).
+    const QSize floor = dlg.minimumSize();
+    QVERIFY(floor.width() <= 640 && floor.height() <= 400);
     ui::CSizeGripWnd* grip = dlg.SizeGrip();
     QVERIFY(grip);
     QCOMPARE(grip->cursor().shape(), Qt::SizeFDiagCursor);
     QCOMPARE(grip->geometry().bottomRight(), dlg.rect().bottomRight());
     for (QSize size : {start + QSize(150, 80), start + QSize(3, 0), start - QSize(100, 100), start + QSize(0, 400)}) {
       dlg.resize(size);
-      QVERIFY(dlg.width() >= start.width() && dlg.height() >= start.height());
+      QVERIFY(dlg.width() >= floor.width() && dlg.height() >= floor.height());
       QCOMPARE(grip->geometry().bottomRight(), dlg.rect().bottomRight());
     }
   }

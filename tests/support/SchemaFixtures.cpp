@@ -38,4 +38,14 @@ std::vector<std::uint8_t> LastWriteSpec::Bytes() const {
   return w.Data();
 }
 
+SchemaSpec SchemaSpec::WithBlockIds(const std::vector<std::uint32_t>& ids) {
+  SchemaSpec spec;
+  for (std::uint32_t id : ids) {
+    SchemaBlockSpec block;
+    block.blockId = id;
+    spec.blocks.push_back(block);
+  }
+  return spec;
+}
+
 }  // namespace merovin::test

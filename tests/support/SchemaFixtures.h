@@ -42,6 +42,8 @@ struct SchemaSpec {
   std::optional<std::uint32_t> storedLength;  // default: storedChecksum's size
 
   std::vector<std::uint8_t> Bytes() const;
+  // A schema whose block records carry these ids, in this order.
+  static SchemaSpec WithBlockIds(const std::vector<std::uint32_t>& ids);
 };
 
 std::vector<std::uint8_t> SchemaBlockBytes(const SchemaBlockSpec& b);

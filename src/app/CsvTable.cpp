@@ -1,4 +1,4 @@
-#include "cli/Printers.h"
+#include "app/CsvTable.h"
 
 namespace merovin {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/ShowOutcome.h"
+#include "app/ShowOutcome.h"
 
 #include <cerrno>
 #include <cstdio>

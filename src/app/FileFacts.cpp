@@ -1,0 +1,83 @@
+#include "app/FileFacts.h"
+
+#include <array>
+
+#include "app/ShowOutcome.h"
+#include "base/FileIo.h"
+#include "records/Access.h"
+#include "records/Layouts.h"
+#include "views/BlobEntryViews.h"
+#include "views/BlockHeader.h"
+#include "views/Bytes.h"
+#include "views/LastWriteBlockView.h"
+#include "views/ResyncScan.h"
+#include "views/SchemaView.h"
+
+namespace merovin {
+namespace {
+
+std::uint32_t HeaderSizeOf(ViewKind view) {
+  switch (view) {
+    case ViewKind::Schema: return kSchemaHeaderSize;
+    case ViewKind::LastWriteBlock: return kLastWriteBlockHeaderSize;
+    case ViewKind::None: return 0;
+    default: return kBlockHeaderSize;
+  }
+}
+
+// The bytes that the header says the file holds; a file shorter than that
+// ends early.
+std::uint64_t ExpectedSize(ViewKind view, const std::uint8_t* header) {
+  switch (view) {
+    case ViewKind::Schema:
+      return kSchemaHeaderSize + std::uint64_t{kSchemaBlockSize} * records::GetU32(header, records::SchemaHeader::BlockCount) +
+             kSchemaTrailerSize;
+    case ViewKind::LastWriteBlock:
+      return kLastWriteBlockHeaderSize +
+             std::uint64_t{kLastWriteBlockEntrySize} * records::GetU32(header, records::LastWriteBlockHeader::StreamCount);
+    case ViewKind::BlobIndex:
+    case ViewKind::BlobTimeline:
+    case ViewKind::BlobData: {
+      const std::int32_t last = records::GetS32(header, records::BlockHeader::LastNodeOffset);
+      if (last < 0) return kBlockHeaderSize;
+      return static_cast<std::uint64_t>(last) + (view == ViewKind::BlobData ? kChunkNodeSize : kBlobEntrySize);
+    }
+    case ViewKind::None: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+FileFacts DescribeShownFile(ViewKind view, const std::string& path, const Table& contents) {
+  FileFacts facts;
+  facts.rows = contents.RowCount();
+  for (std::size_t row = 0; row < facts.rows; ++row)
+    if (contents.Record(row).flags & kRowBroken) ++facts.brokenRows;
+  facts.problem = ShowFailureReason(view, path);
+  if (!facts.problem.empty()) return facts;
+
+  Tovi::FileIo file;
+  if (!file.Open(path)) return facts;
+  facts.opened = true;
+  facts.size = file.Size();
+  const std::uint32_t headerSize = HeaderSizeOf(view);
+  std::array<std::uint8_t, kBlockHeaderSize> header{};
+  const std::size_t got = file.Read(header.data(), headerSize);
+  if (got < headerSize) {
+    facts.problem = "the file ends early (" + std::to_string(facts.size) + " bytes; the header needs " +
+                    std::to_string(headerSize) + ")";
+    return facts;
+  }
+  if (const std::uint32_t stated = LoadU32(header.data()); stated != headerSize) {
+    facts.problem = "not a database file (uStructSize is " + std::to_string(stated) + ", not " +
+                    std::to_string(headerSize) + ")";
+    return facts;
+  }
+  if (const std::uint64_t expected = ExpectedSize(view, header.data()); facts.size < expected)
+    facts.problem = "the file ends early (" + std::to_string(facts.size) + " bytes; the header asks for " +
+                    std::to_string(expected) + ")";
+  return facts;
+}
+
+}  // namespace merovin

@@ -1,0 +1,25 @@
+#pragma once
+// What the status bar says about the file shown: its size, its rows, its
+// broken rows, and why it shows nothing or less than it should.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/ViewKind.h"
+#include "views/Table.h"
+
+namespace merovin {
+
+struct FileFacts {
+  bool opened = false;
+  std::uint64_t size = 0;
+  std::size_t rows = 0;
+  std::size_t brokenRows = 0;
+  // Empty when all is well; else "cannot open (...)", "not a database file
+  // (...)", "the file ends early (...)" and the like.
+  std::string problem;
+};
+
+FileFacts DescribeShownFile(ViewKind view, const std::string& path, const Table& contents);
+
+}  // namespace merovin

@@ -1,0 +1,166 @@
+// The window's actions from the command table: shortcuts, the command menu
+// behind the extra bar's menu button, the context menu of a row, and the
+// shortcut in each toolbar button's tooltip.
+#include <QAction>
+#include <QHelpEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QSettings>
+#include <QStyle>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "ui/CommandTable.h"
+#include "ui/DlgToolBar.h"
+#include "ui/LocalPaths.h"
+#include "ui/MainDlg.h"
+#include "ui/ResourceIds.h"
+
+namespace merovin::ui {
+namespace {
+
+const char* const kRecentFilesKey = "recentFiles";
+constexpr int kRecentFilesKept = 10;
+
+struct MenuName {
+  MenuKind kind;
+  const char* title;
+};
+
+constexpr MenuName kMenus[] = {
+    {MenuKind::File, "&File"}, {MenuKind::Edit, "&Edit"}, {MenuKind::View, "&View"},
+    {MenuKind::Go, "&Go"},     {MenuKind::Help, "&Help"},
+};
+
+QList<QKeySequence> KeysOf(const CommandEntry& entry) {
+  QList<QKeySequence> keys;
+  for (const QString& text : QString::fromLatin1(entry.keys).split(QStringLiteral("; "), Qt::SkipEmptyParts))
+    keys.push_back(QKeySequence(text));
+  return keys;
+}
+
+// A toolbar button's tooltip names its keys too; the button's own tooltip
+// text stays the command's text.
+class ShortcutTooltips : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (!button || !button->defaultAction()) return false;
+    const QAction* action = button->defaultAction();
+    const CommandEntry* entry = CommandEntryOf(action->property("merovinCommand").toInt());
+    if (!entry || !*entry->keys) return false;
+    const QString keys = QKeySequence(QString::fromLatin1(entry->keys)).toString(QKeySequence::NativeText);
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                       QStringLiteral("%1 (%2)").arg(button->toolTip(), keys), button);
+    return true;
+  }
+};
+
+}  // namespace
+
+void MainDlg::CreateActions() {
+  for (const CommandEntry& entry : CommandTable()) {
+    auto* action = new QAction(QString::fromLatin1(entry.menuText), this);
+    action->setShortcuts(KeysOf(entry));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setProperty("merovinCommand", entry.command);
+    if (entry.command == ID_HEADER_HIDE || entry.command == ID_HEX_PANE) action->setCheckable(true);
+    const int command = entry.command;
+    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    addAction(action);
+    actions_.push_back(action);
+  }
+
+  commandMenu_ = new QMenu(this);
+  for (const MenuName& name : kMenus) {
+    QMenu* menu = commandMenu_->addMenu(QString::fromLatin1(name.title));
+    for (const CommandEntry& entry : CommandTable())
+      if (entry.menu == name.kind) menu->addAction(ActionOf(entry.command));
+    if (name.kind == MenuKind::File) {
+      QMenu* recent = new QMenu(QStringLiteral("&Recent Files"), menu);
+      menu->insertMenu(ActionOf(ID_EXPORT_TABLE), recent);
+      connect(recent, &QMenu::aboutToShow, this, [this, recent] { RebuildRecentMenu(recent); });
+    }
+  }
+  // Checked and enabled states as the menu opens.
+  connect(commandMenu_, &QMenu::aboutToShow, this, [this] {
+    for (QAction* action : actions_) {
+      CmdUI ui;
+      if (!OnUpdateCommand(action->property("merovinCommand").toInt(), ui)) continue;
+      if (ui.enabled) action->setEnabled(*ui.enabled);
+      if (ui.checked) action->setChecked(*ui.checked);
+    }
+  });
+
+  auto* tooltips = new ShortcutTooltips(this);
+  for (QAction* action : toolBar_->actions())
+    if (QWidget* button = toolBar_->widgetForAction(action)) button->installEventFilter(tooltips);
+}
+
+void MainDlg::CreateExtraBar() {
+  auto* bar = new CDlgToolBar(this);
+  SetCtrlId(bar, IDC_EXTRA_BAR);
+  bar->SetImageStrip(QString::fromLatin1(kToolbarBitmap), kToolbarImageWidth, kToolbarImageHeight, true);
+  bar->LoadToolbarImages();
+  bar->AddButton(style()->standardIcon(QStyle::SP_ArrowBack), ID_BACK, QStringLiteral("Back"), false);
+  bar->AddButton(style()->standardIcon(QStyle::SP_ArrowForward), ID_FORWARD, QStringLiteral("Forward"), false);
+  bar->AddButton(QIcon(), ID_HEX_PANE, QStringLiteral("Hex"), true);
+  auto* menuButton = new QToolButton(bar);
+  menuButton->setText(QStringLiteral("Menu"));
+  menuButton->setToolTip(QStringLiteral("Every command, with its keys"));
+  menuButton->setMenu(commandMenu_);
+  menuButton->setPopupMode(QToolButton::InstantPopup);
+  bar->addWidget(menuButton);
+  // The right end of the toolbar's row; the toolbar gives up that room.
+  const int barWidth = bar->sizeHint().width();
+  const QRect row = toolBar_->geometry();
+  bar->setGeometry(row.right() + 1 - barWidth, row.top(), barWidth, row.height());
+  toolBar_->resize(row.width() - barWidth, row.height());
+  auto* tooltips = new ShortcutTooltips(this);
+  for (QAction* action : bar->actions())
+    if (QWidget* button = bar->widgetForAction(action)) button->installEventFilter(tooltips);
+  extraBar_ = bar;
+}
+
+QAction* MainDlg::ActionOf(int command) const {
+  for (QAction* action : actions_)
+    if (action->property("merovinCommand").toInt() == command) return action;
+  return nullptr;
+}
+
+QMenu* MainDlg::CreateRowMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  for (const CommandEntry& entry : CommandTable())
+    if (entry.inRowMenu) menu->addAction(ActionOf(entry.command));
+  return menu;
+}
+
+std::vector<std::string> MainDlg::RecentFiles() const {
+  std::vector<std::string> files;
+  if (!settings_) return files;
+  for (const QString& file : settings_->value(kRecentFilesKey).toStringList()) files.push_back(LocalPath(file));
+  return files;
+}
+
+void MainDlg::RememberRecentFile(const std::string& path) {
+  if (!settings_ || path.empty()) return;
+  QStringList files = settings_->value(kRecentFilesKey).toStringList();
+  const QString file = QString::fromStdString(path);
+  files.removeAll(file);
+  files.prepend(file);
+  while (files.size() > kRecentFilesKept) files.removeLast();
+  settings_->setValue(kRecentFilesKey, files);
+}
+
+void MainDlg::RebuildRecentMenu(QMenu* menu) {
+  menu->clear();
+  for (const std::string& file : RecentFiles())
+    menu->addAction(QString::fromStdString(file), this, [this, file] { controller_.OnDropPath(file); });
+  if (menu->isEmpty()) menu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+}
+
+}  // namespace merovin::ui

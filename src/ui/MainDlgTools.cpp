@@ -1,0 +1,129 @@
+// Find, go to, copy, export and the folder dialog: commands that ask the
+// user for a word, a number or a place, then let the controller act.
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QStatusBar>
+#include <fstream>
+
+#include "app/CsvTable.h"
+#include "ui/LocalPaths.h"
+#include "ui/MainDlg.h"
+#include "ui/ReportListView.h"
+
+namespace merovin::ui {
+namespace {
+
+constexpr int kStatusMessageMs = 4000;
+
+}  // namespace
+
+std::optional<QString> MainDlg::AskText(const QString& title, const QString& label, const QString& text) {
+  bool ok = false;
+  const QString answer = QInputDialog::getText(this, title, label, QLineEdit::Normal, text, &ok);
+  if (!ok) return std::nullopt;
+  return answer;
+}
+
+void MainDlg::OnFind() {
+  const std::optional<QString> text = AskText(QStringLiteral("Find"), QStringLiteral("Find in the contents list:"), findText_);
+  if (!text || text->isEmpty()) return;
+  findText_ = *text;
+  OnFindNext(true);
+}
+
+void MainDlg::OnFindNext(bool forward) {
+  if (findText_.isEmpty()) return OnFind();
+  if (!controller_.FindNext(findText_.toStdString(), forward))
+    statusBar_->showMessage(QStringLiteral("\"%1\" not found").arg(findText_), kStatusMessageMs);
+}
+
+void MainDlg::OnGoTo() {
+  const std::optional<QString> text =
+      AskText(QStringLiteral("Go To"), QStringLiteral("Row number, or a file offset as 0x1F40 or @8000:"), QString());
+  if (!text) return;
+  const QString entry = text->trimmed();
+  bool ok = false;
+  bool found = false;
+  if (entry.startsWith(QLatin1Char('@'))) {
+    const qulonglong offset = entry.mid(1).toULongLong(&ok, 10);
+    found = ok && controller_.GoToOffset(offset);
+  } else if (entry.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
+    const qulonglong offset = entry.mid(2).toULongLong(&ok, 16);
+    found = ok && controller_.GoToOffset(offset);
+  } else {
+    const qlonglong row = entry.toLongLong(&ok);
+    found = ok && controller_.GoToRow(row);
+  }
+  if (!found) statusBar_->showMessage(QStringLiteral("No row at \"%1\"").arg(entry), kStatusMessageMs);
+}
+
+void MainDlg::OnCopyRows() {
+  // The selected rows in list order, with the column titles first, as
+  // tab-separated text that a spreadsheet takes.
+  const Table& table = controller_.ContentsList();
+  QModelIndexList rows = contentsList_->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return;
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  QStringList lines;
+  QStringList titles;
+  for (const Column& column : table.Columns()) titles << QString::fromStdString(column.title);
+  lines << titles.join(QLatin1Char('\t'));
+  for (const QModelIndex& index : rows) {
+    QStringList cells;
+    for (std::size_t column = 0; column < table.ColumnCount(); ++column)
+      cells << QString::fromStdString(table.CellText(static_cast<std::size_t>(index.row()), column));
+    lines << cells.join(QLatin1Char('\t'));
+  }
+  QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+QString MainDlg::AskSaveFileName(const QString& suggested) {
+  return QFileDialog::getSaveFileName(this, QStringLiteral("Export Table"), suggested,
+                                      QStringLiteral("CSV files (*.csv);;All Files (*)"));
+}
+
+void MainDlg::OnExportTable(bool headerList) {
+  // The same CSV as merovin-cli --format csv (--header) prints.
+  const Table& table = headerList ? controller_.HeaderList() : controller_.ContentsList();
+  if (table.ColumnCount() == 0) return;
+  const QString suggested = BrowseFolder() + QStringLiteral("/") +
+                            QString::fromStdString(controller_.CurrentPath()).section(QLatin1Char('/'), -1) +
+                            (headerList ? QStringLiteral(".header.csv") : QStringLiteral(".csv"));
+  const QString file = AskSaveFileName(suggested);
+  if (file.isEmpty()) return;
+  std::ofstream out(LocalPath(file), std::ios::binary | std::ios::trunc);
+  PrintCsv(table, out);
+  out.close();
+  statusBar_->showMessage(out ? QStringLiteral("Saved %1").arg(file) : QStringLiteral("Cannot write %1").arg(file),
+                          kStatusMessageMs);
+}
+
+QString MainDlg::AskFolderName() {
+  return QFileDialog::getExistingDirectory(this, QStringLiteral("Open Database Folder"), BrowseFolder());
+}
+
+void MainDlg::OnOpenFolder() {
+  // A folder takes the drop's road: its database's schema file.
+  const QString folder = AskFolderName();
+  if (!folder.isEmpty()) controller_.OnDropPath(LocalPath(folder));
+}
+
+QString MainDlg::BrowseFolder() const {
+  const QString path = QString::fromStdString(controller_.CurrentPath());
+  const int sep = path.lastIndexOf(QLatin1Char('/'));
+  return sep > 0 ? path.left(sep) : QString();
+}
+
+QString MainDlg::BrowseFilters() {
+  return QStringLiteral(
+      "Database files (*.scm *.lbk *.bdx *.bdt *.btl);;Schema (*.scm);;Last write block (*.lbk);;"
+      "Blob index (*.bdx);;Blob data (*.bdt);;Blob timeline (*.btl);;All Files (*)");
+}
+
+void MainDlg::SelectRow(int row) {
+  contentsList_->SelectRow(row);
+}
+
+}  // namespace merovin::ui
