@@ -120,7 +120,7 @@ bool OutputFolder::Finish() {
 
 void OutputFolder::RemoveIfUnused() {
   std::error_code ec;
-  if (created_ && written_.empty() && open_.empty() && fs::is_empty(dir_, ec)) fs::remove(dir_, ec);
+  if (created_ && open_.empty() && fs::is_empty(dir_, ec)) fs::remove(dir_, ec);
 }
 
 }  // namespace merovin::footage
