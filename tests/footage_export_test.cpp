@@ -24,6 +24,7 @@ namespace merovin::test {
 namespace {
 
 namespace fs = std::filesystem;
+using records::Field;
 using records::VideoStreamInfo;
 
 const std::string kClipH264 = std::string(MEROVIN_SOURCE_DIR) + "/tests/data/footage/testsrc-320x240.h264";
@@ -404,6 +405,62 @@ TEST(FootageExport, ChosenChunks) {
   request.outDir = db.dir.Join("cancelled");
   request.chunks.clear();
   EXPECT_EQ(footage::ExportFootage(request, {}, &cancel).status, footage::ExportStatus::Cancelled);
+}
+
+// Hostile sizes and links: each is reported in the report and the manifest,
+// and nothing the file does not hold is written.
+TEST(FootageExport, HostileSizesAndLoopsAreReported) {
+  FootageDatabase db;
+  const std::string clean = db.dir.Join("clean");
+  ASSERT_EQ(Export({db.root, clean, "--block", "00010001"}).status, 0);
+  const auto manifest = Manifest(clean);
+  const std::string dataFile = db.root + "/" + manifest[1][Column(manifest, "file")];
+  std::vector<std::uint8_t> bytes = ReadBytes(dataFile);
+  auto nodeAt = [&](std::size_t row) { return bytes.data() + std::stoull(manifest[row][Column(manifest, "offset")]); };
+  using Node = records::ChunkNode;
+  struct Case {
+    std::size_t row;  // the manifest row of the chunk changed
+    const Field* field;
+    std::uint32_t value;  // written as is, or added to the node's offset (nNextNodeOffset)
+    const char* reason;
+  };
+  const std::uint64_t row5 = std::stoull(manifest[5][Column(manifest, "offset")]);
+  const Case cases[] = {
+      {2, &Node::VideoStreamCount, 0x10000000u, "does not fit uVideoDataSize"},
+      {5, &Node::NextNodeOffset, static_cast<std::uint32_t>(row5 + 100), "overlap the next node"},
+      {manifest.size() - 1, &Node::MetaDataSize, 0x7FFFFFF0u, "past the end of the file"},
+  };
+  for (const Case& c : cases) records::PutU32(nodeAt(c.row), *c.field, c.value);
+  std::ofstream(dataFile, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                  static_cast<std::streamsize>(bytes.size()));
+  // The chain of the first stream loops: its last block names its first as next.
+  const std::string lastBlock = db.root + "/" + manifest[1][Column(manifest, "file")];
+  std::string looped = lastBlock;
+  looped.replace(looped.rfind("00010001"), 8, "00010002");
+  std::vector<std::uint8_t> header = ReadBytes(looped);
+  records::PutU32(header.data(), records::BlockHeader::NextBlockId, 0x00010001u);
+  std::ofstream(looped, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(header.data()),
+                                                                static_cast<std::streamsize>(header.size()));
+
+  const std::string out = db.dir.Join("out");
+  const CliRun run = Export({db.root, out});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto hostile = Manifest(out);
+  const std::string report = ReadText(out + "/" + footage::kReportName);
+  for (const Case& c : cases) {
+    const std::string offset = manifest[c.row][Column(manifest, "offset")];
+    bool found = false;
+    for (const auto& row : hostile)
+      if (row[Column(hostile, "offset")] == offset && row[Column(hostile, "file")] == manifest[1][Column(manifest, "file")]) {
+        found = true;
+        EXPECT_EQ(row[Column(hostile, "status")], "skipped") << offset;
+        EXPECT_NE(row[Column(hostile, "reason")].find(c.reason), std::string::npos) << row[Column(hostile, "reason")];
+      }
+    EXPECT_TRUE(found) << c.reason;
+    EXPECT_NE(report.find("at " + offset + ": "), std::string::npos) << c.reason;
+  }
+  EXPECT_NE(report.find("back into itself"), std::string::npos) << report;
+  EXPECT_NE(run.out.find("skipped:  3 chunks"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -234,9 +234,10 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
     return;
   }
   std::vector<db::DamagedRange> ranges = damage.Ranges();
-  if (walk.end == WalkEnd::FileEnded) {
+  if (walk.end == WalkEnd::FileEnded && walk.position < size) {
     // A node at or before nLastNodeOffset that the file does not hold in
-    // full: the file was cut, and the chunks from there on are lost.
+    // full: the file was cut, and the chunks from there on are lost. (Sizes
+    // that lead past the file's end are the fault of the chunk before.)
     db::DamagedRange cut;
     cut.start = std::min(walk.position, size);
     cut.end = size;
