@@ -78,10 +78,8 @@ std::optional<std::int64_t> ParseTimeArgument(const std::string& text) {
 CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
   CLI::App* command = app.add_subcommand(
       "export",
-      "Export the recorded footage of the database at PATH into OUTDIR: per stream the video frames "
-      "(.h264, .h265, .mjpeg or .bin by codec), the audio and the meta payloads, each concatenated in chain "
-      "order; manifest.csv (one line per chunk, with the SHA-256 of its payload bytes), report.txt (damage "
-      "skipped and time lost, every source file read with its SHA-256, size and time) and SHA256SUMS");
+      "Export the recorded footage of the database at PATH into OUTDIR, with a manifest, a report and "
+      "SHA256SUMS");
   command->add_option("PATH", options.path, "Any path inside the database")->required();
   command->add_option("OUTDIR", options.outDir, "The folder to write; it must not lie inside the database")
       ->required();
@@ -95,6 +93,10 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
   command->add_option("--to", options.to, "Only chunks at or before this time")->type_name("TIME");
   command->add_flag("--force", options.force, "Write into an OUTDIR that is not empty, over files of the same name");
   command->footer(
+      "Writes per stream the video frames ({GUID}_N.h264, .h265, .mjpeg or .bin by codec), the audio and the "
+      "meta payloads, each concatenated in chain order; manifest.csv (one line per chunk, with the SHA-256 of "
+      "its payload bytes, exported or skipped and why); report.txt (damage skipped and time lost, problems, "
+      "every source file read with its SHA-256, size and time); SHA256SUMS over every file written.\n"
       "Progress goes to standard error when it is a terminal; a summary follows on standard output.\n"
       "Exit status: 0 everything asked for was exported; 1 something was skipped (damage, bad sizes) or could "
       "not be written; 2 bad usage (also an OUTDIR that is not empty without --force, or inside the "
