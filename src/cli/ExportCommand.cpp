@@ -98,8 +98,8 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
       "its payload bytes, exported or skipped and why); report.txt (damage skipped and time lost, problems, "
       "every source file read with its SHA-256, size and time); SHA256SUMS over every file written.\n"
       "Progress goes to standard error when it is a terminal; a summary follows on standard output.\n"
-      "Exit status: 0 everything asked for was exported; 1 something was skipped (damage, bad sizes) or could "
-      "not be written; 2 bad usage (also an OUTDIR that is not empty without --force, or inside the "
+      "Exit status: 0 everything asked for was exported; 1 something was skipped or found (damage, bad sizes, a looping chain) or "
+      "could not be written; 2 bad usage (also an OUTDIR that is not empty without --force, or inside the "
       "database); 3 no database, or nothing matching, at PATH.");
   return command;
 }
