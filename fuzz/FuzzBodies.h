@@ -21,5 +21,8 @@ void CliBody(const std::uint8_t* data, std::size_t size);
 // The input is a path text (relative paths meet the small database): the
 // drop decision, ShowFile and every navigation command from it.
 void PathsBody(const std::uint8_t* data, std::size_t size);
+// The first byte picks a blob data file of the small database, the rest
+// replaces it; then the whole database is exported.
+void ExportBody(const std::uint8_t* data, std::size_t size);
 
 }  // namespace merovin::fuzz

@@ -14,7 +14,7 @@ scripts/install-deps.sh
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
-targets=(view checksum)
+targets=(view checksum export)
 [[ -x build/fuzz/fuzz/fuzz_paths ]] && targets+=(paths)
 [[ -x build/fuzz/fuzz/fuzz_cli ]] && targets+=(cli)
 [[ "$target" != all ]] && targets=("$target")
@@ -49,7 +49,7 @@ seed_corpus() {
     case "$name:$f" in
       view:*.scm) printf '\x00' ;; view:*.lbk) printf '\x01' ;; view:*.bdx) printf '\x02' ;;
       view:*.bdt) printf '\x03' ;; view:*.btl) printf '\x04' ;;
-      checksum:*.scm) ;; *) continue ;;
+      checksum:*.scm) ;; export:*.bdt) printf '\x00' ;; *) continue ;;
     esac >"$corpus/seed-$i"
     head -c 65536 "$f" >>"$corpus/seed-$i"
     i=$((i + 1))

@@ -10,6 +10,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev
   clang libclang-rt-dev
+  libssl-dev ffmpeg  # SHA-256 of the footage export; the export tests decode real footage
 )
 packages+=("$@")
 if [[ "${MEROVIN_WITH_X:-0}" == 1 ]]; then

@@ -28,6 +28,7 @@ TEST(FuzzRegressions, View) { ReplayFolder("view", ViewBody); }
 TEST(FuzzRegressions, Checksum) { ReplayFolder("checksum", ChecksumBody); }
 TEST(FuzzRegressions, Cli) { ReplayFolder("cli", CliBody); }
 TEST(FuzzRegressions, Paths) { ReplayFolder("paths", PathsBody); }
+TEST(FuzzRegressions, Export) { ReplayFolder("export", ExportBody); }
 
 }  // namespace
 }  // namespace merovin::fuzz

@@ -2,9 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <iostream>
+
 #include "app/Controller.h"
 #include "app/HeadlessHost.h"
 #include "cli/Commands.h"
+#include "cli/ExportCommand.h"
 #include "cli/Printers.h"
 #include "app/ShowOutcome.h"
 
@@ -88,6 +93,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.require_subcommand(1);
   ShowOptions options;
   AddShowCommand(app, options);
+  ExportOptions exportOptions;
+  CLI::App* exportCommand = AddExportCommand(app, exportOptions);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -96,6 +103,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // --help and --version end here too, successfully.
     return app.exit(e, out, err) == 0 ? kExitShown : kExitBadUsage;
   }
+  if (exportCommand->parsed())
+    return RunExport(exportOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   return Show(options, out, err);
 }
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "mkdb/Database.h"
+#include "mkdb/Footage.h"
 #include "nav/Separator.h"
 
 namespace merovin::mkdb {
@@ -24,6 +25,10 @@ int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& 
       ->capture_default_str();
   app.add_option("--seed", options.seed, "The same seed writes the same bytes")->capture_default_str();
   app.add_option("--type", options.type, "Database type 1 to 4")->check(CLI::Range(1, 4))->capture_default_str();
+  std::string footagePath;
+  app.add_option("--footage", footagePath,
+                 "A clip (H.264 or HEVC, Annex B: .h264 or .h265) whose frames every stream records, with "
+                 "each frame's kind (I, P, B) as the clip has it");
   app.add_flag("--damage", options.damage,
                "Damage some block files and the schema checksum, as a crash or a bad disk would");
   try {
@@ -41,6 +46,15 @@ int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& 
 
   DatabaseSummary summary;
   std::string error;
+  std::optional<Footage> footage;
+  if (!footagePath.empty()) {
+    footage = LoadFootage(footagePath, error);
+    if (!footage) {
+      err << "merovin-mkdb: " << error << "\n";
+      return kBadUsage;
+    }
+    options.footage = &*footage;
+  }
   if (!WriteDatabaseTree(root, options, summary, error)) {
     err << "merovin-mkdb: " << error << "\n";
     return 1;

@@ -74,8 +74,16 @@ DataImage Serialize(const Plan& plan, const BlockPlan& block, const std::vector<
     const auto next = i + 1 < nodes.size() ? static_cast<std::int32_t>(image.nodeStarts[i + 1]) : -1;
     NodeRecord(node, prev, next).AppendTo(image.bytes);
     for (const VideoInfo& info : node.infos) InfoRecord(info).AppendTo(image.bytes);
-    AppendPayload(image.bytes, node.payloadSeed, node.ChunkSize() - Node::kSize -
-                                                     static_cast<std::uint32_t>(node.infos.size()) * Info::kSize);
+    std::uint32_t random = node.ChunkSize() - Node::kSize - static_cast<std::uint32_t>(node.infos.size()) * Info::kSize;
+    if (node.footageFrame) {
+      // The clip's frame as it is; zeros behind it (trailing zero bytes of
+      // the byte stream) where the layout grew it.
+      const std::vector<std::uint8_t>& frame = *node.footageFrame;
+      image.bytes.insert(image.bytes.end(), frame.begin(), frame.end());
+      image.bytes.insert(image.bytes.end(), node.frameBytes - frame.size(), 0);
+      random -= node.frameBytes;
+    }
+    AppendPayload(image.bytes, node.payloadSeed, random);
   }
   return image;
 }

@@ -4,6 +4,8 @@
 
 namespace merovin::mkdb {
 
+struct Footage;
+
 struct Options {
   std::uint32_t streams = 3;  // recorded streams, each one chain of blocks
   std::uint32_t blocks = 4;   // blocks per chain
@@ -11,6 +13,9 @@ struct Options {
   std::uint64_t seed = 1;     // one seed, one database, byte for byte
   int type = 1;               // database type 1 to 4
   bool damage = false;        // add the damage listed by DamageNote
+  // A real clip whose frames every stream records in place of made-up
+  // bytes (Footage.h); none: the made-up frames.
+  const Footage* footage = nullptr;
 };
 
 // Bounds that keep every block id half below 10000 and every block file well

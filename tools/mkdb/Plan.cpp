@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "mkdb/Footage.h"
 #include "mkdb/Random.h"
 
 namespace merovin::mkdb {
@@ -129,6 +130,12 @@ Plan MakePlan(const Options& o) {
     stream.index = static_cast<std::uint8_t>(s % 2);
     stream.audio = stream.index == 0;
     stream.startTime = kRecordingStart + 7000 * s;  // cameras are not in step
+    if (o.footage) {  // every camera records the clip
+      stream.codec = o.footage->codec;
+      stream.width = o.footage->width, stream.height = o.footage->height;
+      stream.dualInfo = false;
+      stream.frameInterval = 40000;
+    }
     plan.streams.push_back(stream);
   }
   // Each stream writes its next block in turn. A stream keeps its blocks in
@@ -177,10 +184,19 @@ std::vector<NodePlan> MakeNodes(const Plan& plan, std::uint32_t b) {
     } else {
       node.time = lastVideoTime = block.startTime + std::int64_t{frame} * stream.frameInterval;
       node.avId = stream.guid;
-      const std::uint16_t enc = EncTypeOf(stream, frame);
+      std::uint16_t enc = EncTypeOf(stream, frame);
+      std::uint32_t bytes = FrameBytes(stream, enc, rng);
+      if (const Footage* clip = plan.options.footage) {
+        // The chain plays the clip from its start, over and over.
+        const std::uint64_t inChain = std::uint64_t{block.chainPos} * VideoFramesPerBlock(stream, n) + frame;
+        const FootageFrame& f = clip->frames[inChain % clip->frames.size()];
+        enc = f.encType;
+        bytes = static_cast<std::uint32_t>(f.bytes.size());
+        node.footageFrame = &f.bytes;
+      }
       node.infos.push_back({stream.width, stream.height, stream.codec, enc});
       if (enc == kEncI && stream.dualInfo) node.infos.push_back({704, 576, stream.codec, enc});
-      node.frameBytes = FrameBytes(stream, enc, rng);
+      node.frameBytes = bytes;
       node.flags = enc == kEncI ? 1 : 0;  // a key frame: a reader may start here
       // Motion boxes while something happens, an on-screen text once a second.
       if (node.recType != kRecNormal) {

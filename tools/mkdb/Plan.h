@@ -68,6 +68,9 @@ struct NodePlan {
   std::uint32_t garbageBefore = 0;    // bytes a torn write left in front of the chunk
   bool garbageEndsUnaligned = false;  // lengthen them so the chunk starts off a 4-byte boundary
   std::uint64_t payloadSeed = 0;
+  // A frame of the clip (Options::footage): the first bytes of the video
+  // frame; any bytes behind it up to frameBytes are zeros.
+  const std::vector<std::uint8_t>* footageFrame = nullptr;
 
   std::uint32_t VideoDataSize() const;
   std::uint32_t ChunkSize() const;  // node and payloads

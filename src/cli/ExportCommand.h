@@ -1,0 +1,30 @@
+#pragma once
+// merovin-cli export: the footage of a database into a folder, with its
+// manifest, report and SHA256SUMS.
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace merovin {
+
+struct ExportOptions {
+  std::string path, outDir, stream, block, from, to;
+  bool force = false;
+};
+
+// Adds the subcommand; returns it, so that the caller can tell whether it ran.
+CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options);
+// Runs it: 0 everything asked for exported, 1 something skipped or not
+// written, 2 bad usage, 3 no database or nothing matching.
+int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err, bool progressToTerminal);
+
+// A time as --from and --to take it: microseconds since 1970 (UTC), or a
+// local time "yyyy/MM/dd HH:mm:ss[.ffffff]" ("-" between the date's parts
+// and a "T" before the time do as well).
+std::optional<std::int64_t> ParseTimeArgument(const std::string& text);
+
+}  // namespace merovin

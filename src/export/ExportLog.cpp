@@ -1,0 +1,133 @@
+#include "export/ExportLog.h"
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include "views/ValueForms.h"
+
+namespace merovin::footage {
+namespace {
+
+std::string Optional(const std::optional<std::uint32_t>& value) {
+  return value ? std::to_string(*value) : std::string();
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string TimeText(std::optional<std::int64_t> time) {
+  if (!time) return "-";
+  return FormatTime(*time) + " (" + std::to_string(*time) + ")";
+}
+
+std::string Duration(std::int64_t micros) {
+  std::ostringstream out;
+  out << micros / 1000000 << "." << std::to_string(1000000 + micros % 1000000).substr(1) << " s";
+  return out.str();
+}
+
+}  // namespace
+
+SourceFile DescribeSource(const std::string& path, const std::string& relative, std::string sha256) {
+  namespace fs = std::filesystem;
+  SourceFile source{relative, 0, std::nullopt, std::move(sha256)};
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (!ec) source.size = size;
+  const auto written = fs::last_write_time(path, ec);
+  if (!ec) {
+    const auto system = std::chrono::file_clock::to_sys(written);
+    source.modified = std::chrono::duration_cast<std::chrono::microseconds>(system.time_since_epoch()).count();
+  }
+  return source;
+}
+
+std::string ManifestHeader() {
+  return "stream,block,file,offset,time,timeText,uVideoDataSize,uVideoStreamCount,uAudioDataSize,uMetaDataSize,"
+         "codec,frameKind,frameBytes,payloadSha256,status,reason,output\n";
+}
+
+std::string ManifestLine(const ManifestRow& row) {
+  const std::string fields[] = {row.stream,
+                                FormatBlockId(row.block),
+                                row.file,
+                                std::to_string(row.offset),
+                                row.time ? std::to_string(*row.time) : std::string(),
+                                row.time ? FormatTime(*row.time) : std::string(),
+                                Optional(row.videoSize),
+                                Optional(row.streamCount),
+                                Optional(row.audioSize),
+                                Optional(row.metaSize),
+                                row.codec,
+                                row.frameKind,
+                                row.frameBytes ? std::to_string(*row.frameBytes) : std::string(),
+                                row.sha256,
+                                row.exported ? "exported" : "skipped",
+                                row.reason,
+                                row.output};
+  std::string line;
+  for (const std::string& field : fields) {
+    if (!line.empty() || &field != &fields[0]) line += ',';
+    line += CsvField(field);
+  }
+  return line + "\n";
+}
+
+std::string ReportText(const ExportRequest& request, const ExportLog& log, const ExportSummary& summary,
+                       const std::vector<OutputFolder::Written>& outputs) {
+  std::ostringstream out;
+  out << "Merovin footage export\n\n";
+  out << "Database root: " << log.databaseRoot << "\n";
+  out << "Asked for:     stream " << (request.stream.empty() ? "(all)" : request.stream) << ", block "
+      << (request.block ? FormatBlockId(*request.block) : "(all)") << ", from "
+      << (request.from ? TimeText(request.from) : "(start)") << ", to "
+      << (request.to ? TimeText(request.to) : "(end)");
+  if (!request.chunks.empty()) out << ", " << request.chunks.size() << " chosen chunks";
+  out << "\n";
+  if (summary.status == ExportStatus::Cancelled) out << "CANCELLED before the end; the files hold what was done\n";
+
+  out << "\nSummary\n";
+  out << "  chunks exported:  " << summary.chunksExported << "\n";
+  out << "  chunks skipped:   " << summary.chunksSkipped << "\n";
+  out << "  payload bytes:    " << summary.bytesExported << "\n";
+  out << "  damaged ranges:   " << summary.damagedRanges << " (" << summary.damagedBytes << " bytes)\n";
+  out << "  time lost:        " << Duration(summary.timeLost) << "\n";
+  out << "  problems:         " << summary.problems << "\n";
+
+  out << "\nDamaged ranges skipped (file positions; the time between the last whole chunk before and the first "
+         "after is lost)\n";
+  if (log.damage.empty()) out << "  none\n";
+  for (const DamageEntry& d : log.damage) {
+    out << "  " << d.file << " [block " << FormatBlockId(d.block) << ", stream " << d.stream << "]: bytes "
+        << d.range.start << " to " << d.range.end << " (" << d.range.Bytes() << " bytes)"
+        << (d.range.resumed ? ", resumed at the next node" : ", no node behind it")
+        << (d.range.cutShort ? ", the file ends inside a node" : "") << "\n";
+    out << "    last chunk before: " << TimeText(d.range.timeBefore) << "\n";
+    out << "    first chunk after: " << TimeText(d.range.timeAfter) << "\n";
+    out << "    time lost:         " << Duration(d.range.TimeLost()) << "\n";
+  }
+
+  out << "\nProblems\n";
+  if (log.problems.empty()) out << "  none\n";
+  for (const std::string& p : log.problems) out << "  " << p << "\n";
+
+  out << "\nSource files read (SHA-256, bytes, modified, path relative to the database root)\n";
+  for (const SourceFile& s : log.sources)
+    out << "  " << (s.sha256.empty() ? "(could not be read)" : s.sha256) << "  " << s.size << "  "
+        << TimeText(s.modified) << "  " << s.path << "\n";
+
+  out << "\nFiles written (SHA-256, bytes, name); SHA256SUMS covers these and this report\n";
+  for (const OutputFolder::Written& w : outputs) out << "  " << w.sha256 << "  " << w.size << "  " << w.name << "\n";
+  return out.str();
+}
+
+}  // namespace merovin::footage

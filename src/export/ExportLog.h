@@ -1,0 +1,58 @@
+#pragma once
+// What an export read, skipped and found, as its report and manifest tell
+// it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/DataDamage.h"
+#include "export/Export.h"
+#include "export/OutputFolder.h"
+
+namespace merovin::footage {
+
+struct SourceFile {
+  std::string path;  // relative to the database root
+  std::uint64_t size = 0;
+  std::optional<std::int64_t> modified;  // microseconds since 1970, UTC
+  std::string sha256;                    // empty when it could not be read
+};
+
+struct DamageEntry {
+  std::string stream, file;
+  std::uint32_t block = 0;
+  db::DamagedRange range;
+};
+
+struct ExportLog {
+  std::string databaseRoot;
+  std::vector<SourceFile> sources;
+  std::vector<DamageEntry> damage;
+  std::vector<std::string> problems;  // each a line: where, then what
+};
+
+// A source file as it stands now: its size, modification time and hash.
+SourceFile DescribeSource(const std::string& path, const std::string& relative, std::string sha256);
+
+// One manifest line per chunk (or per damaged range).
+struct ManifestRow {
+  std::string stream, file;
+  std::uint32_t block = 0;
+  std::uint64_t offset = 0;
+  std::optional<std::int64_t> time;
+  std::optional<std::uint32_t> videoSize, streamCount, audioSize, metaSize;
+  std::string codec, frameKind;
+  std::optional<std::uint64_t> frameBytes;
+  std::string sha256;   // of the payload bytes (video, audio and meta) as the file holds them
+  bool exported = false;
+  std::string reason;   // why it was skipped
+  std::string output;   // the file its frame went into
+};
+std::string ManifestHeader();
+std::string ManifestLine(const ManifestRow& row);
+
+std::string ReportText(const ExportRequest& request, const ExportLog& log, const ExportSummary& summary,
+                       const std::vector<OutputFolder::Written>& outputs);
+
+}  // namespace merovin::footage

@@ -1,0 +1,335 @@
+#include <algorithm>
+#include <filesystem>
+#include <future>
+
+#include "base/FileIo.h"
+#include "database/DataDamage.h"
+#include "database/Database.h"
+#include "export/Codec.h"
+#include "export/Export.h"
+#include "export/ExportLog.h"
+#include "export/OutputFolder.h"
+#include "export/Selection.h"
+#include "records/Access.h"
+#include "views/ValueForms.h"
+
+namespace merovin::footage {
+namespace {
+
+using Node = records::ChunkNode;
+using Info = records::VideoStreamInfo;
+
+// Payloads pass through one buffer of this size, whatever a size field says.
+constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
+// Progress is told at most once per this many bytes walked.
+constexpr std::uint64_t kProgressStep = std::uint64_t{16} << 20;
+
+struct Run {
+  Run(const ExportRequest& r, const ProgressFn& p, const std::atomic<bool>* c, const db::Database& d, OutputFolder& o)
+      : request(r), progress(p), cancel(c), database(d), out(o) {}
+  const ExportRequest& request;
+  const ProgressFn& progress;
+  const std::atomic<bool>* cancel;
+  const db::Database& database;
+  OutputFolder& out;
+  OutputFile* manifest = nullptr;
+  ExportSummary summary;
+  ExportLog log;
+  std::vector<std::uint8_t> piece = std::vector<std::uint8_t>(kCopyPiece);
+  ExportProgress told;
+  std::uint64_t walkedBefore = 0;  // bytes of the data files walked before this one
+  bool writeFailed = false;
+
+  bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+  void Tell(std::uint64_t done, bool always) {
+    if (!progress || (!always && done < told.done + kProgressStep)) return;
+    told.done = std::min(done, told.total);
+    progress(told);
+  }
+  void Problem(const std::string& where, const std::string& what) { log.problems.push_back(where + ": " + what); }
+  void Line(const ManifestRow& row) {
+    const std::string line = ManifestLine(row);
+    if (!manifest->Write(line.data(), line.size())) writeFailed = true;
+  }
+};
+
+ManifestRow RowAt(const std::string& stream, const std::string& file, std::uint32_t block, std::uint64_t offset) {
+  ManifestRow row;
+  row.stream = stream, row.file = file, row.block = block, row.offset = offset;
+  return row;
+}
+
+// Exports the chosen whole chunks of one data file as the walk meets them.
+class BlockExport : public ChunkVisitor {
+ public:
+  BlockExport(Run& run, Tovi::FileIo& file, std::uint64_t fileSize, std::uint32_t block, std::string stream,
+              std::string relative, std::string stem)
+      : run_(run), file_(file), fileSize_(fileSize), block_(block), stream_(std::move(stream)),
+        relative_(std::move(relative)), stem_(std::move(stem)) {
+    for (const ChunkRef& c : run.request.chunks)
+      if (c.block == block) wanted_.push_back(c.offset);
+    std::sort(wanted_.begin(), wanted_.end());
+    wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
+  }
+
+  bool OnNode(const WalkedNode& node) override {
+    if (run_.Cancelled() || run_.writeFailed) return false;
+    run_.Tell(run_.walkedBefore + node.start, false);
+    if (node.state != NodeState::Whole) return true;
+    lastTime_ = records::GetS64(node.row.data(), Node::Time);
+    if (!Chosen(node)) return true;
+    Export(node);
+    return !run_.writeFailed;
+  }
+
+  // The chosen chunks that no whole node stood at.
+  std::vector<std::uint64_t> Missing() const {
+    std::vector<std::uint64_t> missing;
+    std::set_difference(wanted_.begin(), wanted_.end(), found_.begin(), found_.end(), std::back_inserter(missing));
+    return missing;
+  }
+  std::optional<std::int64_t> LastTime() const { return lastTime_; }
+
+ private:
+  bool Chosen(const WalkedNode& node) {
+    const std::int64_t time = records::GetS64(node.row.data(), Node::Time);
+    if (run_.request.from && time < *run_.request.from) return false;
+    if (run_.request.to && time > *run_.request.to) return false;
+    if (run_.request.chunks.empty()) return true;
+    if (!std::binary_search(wanted_.begin(), wanted_.end(), node.start)) return false;
+    found_.push_back(node.start);  // the walk only moves forward, so this stays sorted
+    return true;
+  }
+
+  // Why the chunk's payloads cannot be taken as its node says, or "".
+  std::string Fault(const WalkedNode& node, std::uint64_t end) const {
+    const std::uint8_t* n = node.row.data();
+    if (end > fileSize_)
+      return "the payload sizes run " + std::to_string(end - fileSize_) + " bytes past the end of the file";
+    const std::int32_t next = records::GetS32(n, Node::NextNodeOffset);
+    if (next > 0 && static_cast<std::uint64_t>(next) > node.start && static_cast<std::uint64_t>(next) < end)
+      return "the payload sizes overlap the next node at " + std::to_string(next) + " (nNextNodeOffset)";
+    const std::uint64_t video = records::GetU32(n, Node::VideoDataSize);
+    const std::uint64_t count = records::GetU32(n, Node::VideoStreamCount);
+    if (video > 0 && count * Info::kSize > video)
+      return "uVideoStreamCount " + std::to_string(count) + " does not fit uVideoDataSize " + std::to_string(video);
+    return {};
+  }
+
+  // Copies count bytes from the file's position into the hash and, when
+  // given, an output file; false when the file held fewer.
+  bool Copy(std::uint64_t count, Sha256& hash, OutputFile* to) {
+    while (count > 0) {
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, run_.piece.size()));
+      const std::size_t got = file_.Read(run_.piece.data(), want);
+      hash.Update(run_.piece.data(), got);
+      if (to && !to->Write(run_.piece.data(), got)) run_.writeFailed = true;
+      count -= got;
+      if (got < want) return false;
+    }
+    return true;
+  }
+
+  OutputFile* Output(const std::string& name) {
+    OutputFile* file = run_.out.File(name);
+    if (!file) run_.writeFailed = true;
+    return file;
+  }
+
+  void Export(const WalkedNode& node) {
+    const std::uint8_t* n = node.row.data();
+    ManifestRow row = RowAt(stream_, relative_, block_, node.start);
+    row.time = records::GetS64(n, Node::Time);
+    const std::uint32_t video = records::GetU32(n, Node::VideoDataSize);
+    const std::uint32_t audio = records::GetU32(n, Node::AudioDataSize);
+    const std::uint32_t meta = records::GetU32(n, Node::MetaDataSize);
+    const std::uint32_t count = records::GetU32(n, Node::VideoStreamCount);
+    row.videoSize = video, row.streamCount = count, row.audioSize = audio, row.metaSize = meta;
+    std::string extension = "bin";
+    if (node.hasStreamInfo) {
+      const Tovi::Guid codec = records::GetGuid(n + kChunkNodeSize, Info::CodecId);
+      row.codec = FourCC(codec);
+      row.frameKind = FrameKindText(records::GetU16(n + kChunkNodeSize, Info::EncType));
+      extension = FrameFileExtension(codec);
+    }
+
+    const std::uint64_t end = NextChunkStart(node.start, n);
+    row.reason = Fault(node, end);
+    if (row.reason.empty()) {
+      const std::uint64_t infoBytes = video > 0 ? std::uint64_t{count} * Info::kSize : 0;
+      row.frameBytes = video - infoBytes;
+      if (video > 0) row.output = stem_ + "." + extension;
+      Sha256 hash;
+      file_.SeekFromBegin(static_cast<std::int64_t>(node.start + kChunkNodeSize));
+      bool whole = Copy(infoBytes, hash, nullptr);
+      whole = whole && Copy(*row.frameBytes, hash, video > 0 ? Output(row.output) : nullptr);
+      whole = whole && Copy(audio, hash, audio > 0 ? Output(stem_ + ".audio.bin") : nullptr);
+      whole = whole && Copy(meta, hash, meta > 0 ? Output(stem_ + ".meta.bin") : nullptr);
+      if (run_.writeFailed) return;
+      row.sha256 = hash.HexDigest();
+      if (whole) {
+        row.exported = true;
+        ++run_.summary.chunksExported;
+        run_.summary.bytesExported += end - node.start - kChunkNodeSize;
+      } else {
+        row.reason = "the file ended within the payload while it was read; the bytes it held were written";
+      }
+    }
+    if (!row.exported) {
+      ++run_.summary.chunksSkipped;
+      run_.Problem(relative_ + " at " + std::to_string(node.start), row.reason);
+    }
+    run_.Line(row);
+  }
+
+  Run& run_;
+  Tovi::FileIo& file_;
+  std::uint64_t fileSize_;
+  std::uint32_t block_;
+  std::string stream_, relative_, stem_;
+  std::vector<std::uint64_t> wanted_, found_;
+  std::optional<std::int64_t> lastTime_;  // of the last whole node walked
+};
+
+// A damaged range matters to a time range when it may hold time inside it.
+bool InRange(const ExportRequest& request, const db::DamagedRange& range) {
+  if (request.from && range.timeAfter && *range.timeAfter < *request.from) return false;
+  if (request.to && range.timeBefore && *range.timeBefore > *request.to) return false;
+  return true;
+}
+
+void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
+  const std::string path = run.database.BlockFilePath(block, db::BlockFileKind::Data);
+  const std::string relative = run.database.Relative(path);
+  const std::string stream = FormatStreamId(key.guid, key.index);
+  Tovi::FileIo file;
+  if (!file.Open(path)) {
+    run.log.sources.push_back(DescribeSource(path, relative, ""));
+    run.Problem(relative, "the data file of block " + FormatBlockId(block) + " cannot be opened; its chunks are missing");
+    ++run.summary.chunksSkipped;
+    return;
+  }
+  // The source file's hash is taken on another thread while the walk reads.
+  auto sourceHash = std::async(std::launch::async, [path] {
+    auto hash = HashFile(path);
+    return hash ? hash->sha256 : std::string();
+  });
+  const BlockHeader header = ReadBlockHeader(file);
+  const std::uint64_t size = file.Size();
+  BlockExport exporter(run, file, size, block, stream, relative, StreamFileStem(key));
+  db::DamageCollector damage(&exporter);
+  const WalkResult walk = WalkChunks(file, header, damage);
+  damage.Finish(walk, size);
+  run.log.sources.push_back(DescribeSource(path, relative, sourceHash.get()));
+
+  if (walk.end == WalkEnd::Stopped) return;
+  if (!run.request.chunks.empty()) {
+    for (std::uint64_t offset : exporter.Missing()) {
+      ManifestRow row = RowAt(stream, relative, block, offset);
+      row.reason = "no whole chunk node stands at this offset";
+      run.Line(row);
+      run.Problem(relative + " at " + std::to_string(offset), row.reason);
+      ++run.summary.chunksSkipped;
+    }
+    return;
+  }
+  std::vector<db::DamagedRange> ranges = damage.Ranges();
+  if (walk.end == WalkEnd::FileEnded && walk.position < size) {
+    // A node at or before nLastNodeOffset that the file does not hold in
+    // full: the file was cut, and the chunks from there on are lost. (Sizes
+    // that lead past the file's end are the fault of the chunk before.)
+    db::DamagedRange cut;
+    cut.start = std::min(walk.position, size);
+    cut.end = size;
+    cut.cutShort = true;
+    cut.timeBefore = exporter.LastTime();
+    ranges.push_back(cut);
+  }
+  for (const db::DamagedRange& range : ranges) {
+    if (!InRange(run.request, range)) continue;
+    run.log.damage.push_back({stream, relative, block, range});
+    ++run.summary.damagedRanges;
+    run.summary.damagedBytes += range.Bytes();
+    run.summary.timeLost += range.TimeLost();
+    ManifestRow row = RowAt(stream, relative, block, range.start);
+    row.time = range.timeBefore;
+    row.reason = "damaged: " + std::to_string(range.Bytes()) + " bytes up to " + std::to_string(range.end) +
+                 " skipped, " + std::to_string(range.TimeLost()) + " us lost";
+    run.Line(row);
+  }
+}
+
+ExportSummary Fail(ExportStatus status, std::string message) {
+  ExportSummary summary;
+  summary.status = status;
+  summary.message = std::move(message);
+  return summary;
+}
+
+}  // namespace
+
+ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& progress, const std::atomic<bool>* cancel) {
+  std::optional<db::Database> database = db::Database::Open(request.source);
+  if (!database) return Fail(ExportStatus::NoDatabase, "no database at " + request.source);
+  const std::vector<StreamJob> jobs = SelectStreams(*database, request.stream, request.block);
+  if (jobs.empty()) return Fail(ExportStatus::NothingMatches, "no stream or block of the database matches");
+
+  OutputFolder out;
+  std::string message;
+  const std::string databaseFolder = database->Where().root + "/Database";
+  if (ExportStatus status = out.Prepare(request.outDir, databaseFolder, request.force, message);
+      status != ExportStatus::Done)
+    return Fail(status, message);
+
+  Run run{request, progress, cancel, *database, out};
+  run.log.databaseRoot = database->Where().root;
+  const std::string schema = database->Where().schemaFile;
+  auto schemaHash = HashFile(schema);
+  run.log.sources.push_back(DescribeSource(schema, database->Relative(schema), schemaHash ? schemaHash->sha256 : ""));
+  for (const StreamJob& job : jobs)
+    for (std::uint32_t block : job.blocks) {
+      Tovi::FileIo file;
+      if (file.Open(database->BlockFilePath(block, db::BlockFileKind::Data))) run.told.total += file.Size();
+    }
+  run.manifest = out.File(kManifestName);
+  const std::string header = ManifestHeader();
+  if (!run.manifest || !run.manifest->Write(header.data(), header.size()))
+    return Fail(ExportStatus::WriteFailed, "cannot write into the output folder " + request.outDir);
+  run.Tell(0, true);
+
+  for (const StreamJob& job : jobs) {
+    for (const std::string& problem : job.problems)
+      run.Problem("stream " + FormatStreamId(job.key.guid, job.key.index), problem);
+    for (std::uint32_t block : job.blocks) {
+      if (run.Cancelled() || run.writeFailed) break;
+      run.told.block = block;
+      ExportBlock(run, block, job.key);
+      run.walkedBefore += run.log.sources.back().size;
+      run.Tell(run.walkedBefore, true);
+    }
+  }
+  ExportSummary& summary = run.summary;
+  summary.problems = run.log.problems.size();
+  if (run.Cancelled()) summary.status = ExportStatus::Cancelled;
+  if (summary.chunksExported + summary.chunksSkipped + summary.damagedRanges == 0 && !run.Cancelled() &&
+      !run.writeFailed) {
+    // Nothing matched: the folder is left as it was found.
+    out.CloseAll();
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(request.outDir) / kManifestName, ec);
+    out.RemoveIfUnused();
+    return Fail(ExportStatus::NothingMatches, "no chunk of the database matches");
+  }
+  bool ok = !run.writeFailed && out.CloseAll();
+  ok = ok && out.WriteText(kReportName, ReportText(request, run.log, summary, out.Files()));
+  ok = out.Finish() && ok;
+  for (const OutputFolder::Written& w : out.Files()) summary.files.push_back(w.name);
+  summary.files.push_back(kSumsName);
+  if (!ok) {
+    summary.status = ExportStatus::WriteFailed;
+    summary.message = "an output file could not be written in " + request.outDir;
+  }
+  return summary;
+}
+
+}  // namespace merovin::footage
