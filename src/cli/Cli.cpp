@@ -1,9 +1,13 @@
 #include "cli/Cli.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "app/Controller.h"
 #include "app/HeadlessHost.h"
+#include "cli/CheckCommand.h"
 #include "cli/Commands.h"
 #include "cli/Printers.h"
 #include "cli/ShowOutcome.h"
@@ -86,6 +90,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.require_subcommand(1);
   ShowOptions options;
   AddShowCommand(app, options);
+  CheckOptions checkOptions;
+  const CLI::App* check = AddCheckCommand(app, checkOptions);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -94,6 +100,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // --help and --version end here too, successfully.
     return app.exit(e, out, err) == 0 ? kExitShown : kExitBadUsage;
   }
+  // Progress only for a person watching the terminal, never into a file.
+  if (check->parsed()) return RunCheck(checkOptions, out, err, &err == &std::cerr && isatty(STDERR_FILENO));
   return Show(options, out, err);
 }
 

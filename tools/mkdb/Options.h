@@ -1,6 +1,8 @@
 #pragma once
 // What merovin-mkdb is asked to write.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace merovin::mkdb {
 
@@ -11,6 +13,9 @@ struct Options {
   std::uint64_t seed = 1;     // one seed, one database, byte for byte
   int type = 1;               // database type 1 to 4
   bool damage = false;        // add the damage listed by DamageNote
+  // --damage-kind: damage that one check of the whole-database check finds,
+  // named by its check id (CheckDamage.h)
+  std::vector<std::string> damageKinds;
 };
 
 // Bounds that keep every block id half below 10000 and every block file well
