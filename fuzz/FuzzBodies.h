@@ -21,5 +21,9 @@ void CliBody(const std::uint8_t* data, std::size_t size);
 // The input is a path text (relative paths meet the small database): the
 // drop decision, ShowFile and every navigation command from it.
 void PathsBody(const std::uint8_t* data, std::size_t size);
+// In the same small database: a file of the tree to replace (picked by the
+// first byte), the output format (the second), its new bytes behind a
+// 2-byte length; then the whole-database check of the tree.
+void CheckBody(const std::uint8_t* data, std::size_t size);
 
 }  // namespace merovin::fuzz

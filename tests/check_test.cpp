@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "FuzzBodies.h"
 #include "check/Checker.h"
 #include "mkdb/Database.h"
 #include "records/Layouts.h"
@@ -297,6 +298,18 @@ TEST(HostileCheck, EveryCaseEndsWithTheFindingItNames) {
     const CheckRun run = Check(d.dir.Path());
     EXPECT_TRUE(run.Has(c.finding)) << run.Text();
     EXPECT_GT(run.summary.errors, 0u);
+  }
+}
+
+// The fuzz target's body in every build: each file of its small tree
+// emptied, cut to a few bytes, or filled with noise.
+TEST(CheckFuzzBody, EndsForEachFileReplaced) {
+  for (std::uint8_t file = 0; file < 16; ++file) {
+    for (std::uint8_t length : {0, 3, 200}) {
+      std::vector<std::uint8_t> input = {file, static_cast<std::uint8_t>(file % 3), length, 0};
+      for (int i = 0; i < length; ++i) input.push_back(static_cast<std::uint8_t>(i * 37 + file));
+      fuzz::CheckBody(input.data(), input.size());
+    }
   }
 }
 
