@@ -25,4 +25,9 @@ void PathsBody(const std::uint8_t* data, std::size_t size);
 // replaces it; then the whole database is exported.
 void ExportBody(const std::uint8_t* data, std::size_t size);
 
+// In the same small database: a file of the tree to replace (picked by the
+// first byte), the output format (the second), its new bytes behind a
+// 2-byte length; then the whole-database check of the tree.
+void CheckBody(const std::uint8_t* data, std::size_t size);
+
 }  // namespace merovin::fuzz

@@ -17,6 +17,7 @@ cmake --build --preset fuzz -j "$(nproc)"
 targets=(view checksum export)
 [[ -x build/fuzz/fuzz/fuzz_paths ]] && targets+=(paths)
 [[ -x build/fuzz/fuzz/fuzz_cli ]] && targets+=(cli)
+[[ -x build/fuzz/fuzz/fuzz_check ]] && targets+=(check)
 [[ "$target" != all ]] && targets=("$target")
 
 seed_db() {
@@ -41,6 +42,13 @@ seed_corpus() {
     printf '%s' "$t/Schema/Database.lbk" >"$corpus/seed-lbk"
     printf '%s' "$t/Data/0001/00010001.bdt" >"$corpus/seed-bdt"
     printf '%s' "$t/Data/0001" >"$corpus/seed-folder"
+    return
+  fi
+  if [[ $name == check ]]; then
+    # Each file of the small tree emptied (index, format, 2-byte length 0),
+    # and one input that replaces nothing.
+    for i in $(seq 0 31); do printf "\\x$(printf %02x "$i")\\x02\\x00\\x00" >"$corpus/seed-$i"; done
+    printf '\xff\x00\x00\x00' >"$corpus/seed-none"
     return
   fi
   seed_db

@@ -1,6 +1,9 @@
 #include "cli/Cli.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 
 #include "app/Controller.h"
 #include "app/HeadlessHost.h"
+#include "cli/CheckCommand.h"
 #include "cli/Commands.h"
 #include "cli/ExportCommand.h"
 #include "cli/Printers.h"
@@ -95,6 +99,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   AddShowCommand(app, options);
   ExportOptions exportOptions;
   CLI::App* exportCommand = AddExportCommand(app, exportOptions);
+  CheckOptions checkOptions;
+  const CLI::App* check = AddCheckCommand(app, checkOptions);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -105,6 +111,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   if (exportCommand->parsed())
     return RunExport(exportOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
+  // Progress only for a person watching the terminal, never into a file.
+  if (check->parsed()) return RunCheck(checkOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   return Show(options, out, err);
 }
 

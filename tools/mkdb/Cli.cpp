@@ -31,6 +31,10 @@ int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                  "each frame's kind (I, P, B) as the clip has it");
   app.add_flag("--damage", options.damage,
                "Damage some block files and the schema checksum, as a crash or a bad disk would");
+  app.add_option("--damage-kind", options.damageKinds,
+                 "Damage that one check of `merovin-cli check` finds, named by its check id; repeat for more")
+      ->check(CLI::IsMember(std::vector<std::string>(CheckDamageKinds().begin(), CheckDamageKinds().end())))
+      ->type_name("CHECK");
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -42,6 +46,13 @@ int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& 
   if (options.damage && options.nodes < kMinDamageNodes) {
     err << "--damage needs --nodes " << kMinDamageNodes << " or more\n";
     return kBadUsage;
+  }
+
+  for (const std::string& kind : options.damageKinds) {
+    if (const std::string needs = CheckDamageNeeds(kind, options); !needs.empty()) {
+      err << needs << "\n";
+      return kBadUsage;
+    }
   }
 
   DatabaseSummary summary;
@@ -65,6 +76,7 @@ int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& 
       << "blocks:           " << options.streams << " streams x " << options.blocks << " blocks, "
       << summary.blockFiles << " block files of " << options.nodes << " chunks each\n";
   for (const DamageNote& note : summary.damage) out << "damage: " << note.Describe() << "\n";
+  for (const CheckDamageNote& note : summary.checkDamage.notes) out << "damage: " << note.Describe() << "\n";
   return 0;
 }
 

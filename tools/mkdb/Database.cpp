@@ -15,6 +15,7 @@ constexpr std::uint64_t kTruncatedNodeBytes = 30;
 DamageNote NoteFor(const DamagePlan& d, const Plan& plan, const DataImage& data) {
   DamageNote note{d.kind, BlockFile(plan.options.type, plan.blocks[d.block].id, ".bdt")};
   note.node = d.node;
+  note.block = plan.blocks[d.block].id;
   const std::uint64_t start = data.nodeStarts[d.node];
   switch (d.kind) {
     case DamageKind::NodeSizeField:
@@ -83,15 +84,23 @@ bool BuildDatabase(const Options& options, const FileSink& sink, DatabaseSummary
   const Plan plan = MakePlan(options);
   std::vector<BlockSummary> summaries;
   summary = {};
+  const bool checkDamage = !options.damageKinds.empty();
+  // A file that --damage-kind leaves out, or turns into a folder, is not
+  // handed to the sink.
+  auto put = [&](const std::string& relative, const Bytes& bytes) {
+    const CheckDamage& d = summary.checkDamage;
+    return d.leftOut.contains(relative) || d.folders.contains(relative) || sink(relative, bytes);
+  };
   for (std::uint32_t b = 0; b < plan.blocks.size(); ++b) {
     BlockImages images = BuildBlock(plan, b);
     for (const DamagePlan& d : plan.damage)
       if (d.kind != DamageKind::SchemaChecksum && d.block == b) summary.damage.push_back(NoteFor(d, plan, images.data));
     CutTruncatedFile(plan, b, images.data.bytes);
+    if (checkDamage) DamageBlockFiles(plan, b, images, summary.checkDamage);
     const std::uint32_t id = plan.blocks[b].id;
-    if (!sink(BlockFile(options.type, id, ".bdx"), images.index) ||
-        !sink(BlockFile(options.type, id, ".bdt"), images.data.bytes) ||
-        !sink(BlockFile(options.type, id, ".btl"), images.timeline))
+    if (!put(BlockFile(options.type, id, ".bdx"), images.index) ||
+        !put(BlockFile(options.type, id, ".bdt"), images.data.bytes) ||
+        !put(BlockFile(options.type, id, ".btl"), images.timeline))
       return false;
     summary.blockFiles += 3;
     summaries.push_back(images.summary);
@@ -103,8 +112,13 @@ bool BuildDatabase(const Options& options, const FileSink& sink, DatabaseSummary
     note.offset = SchemaChecksumOffset(plan) + 3;  // the last of the four CRC bytes
     summary.damage.push_back(note);
   }
-  return sink(summary.schemaFile, BuildSchemaFile(plan, summaries)) &&
-         sink(summary.lastWriteFile, BuildLastWriteFile(plan, summaries));
+  Bytes schema = BuildSchemaFile(plan, summaries);
+  Bytes lastWrite = BuildLastWriteFile(plan, summaries);
+  if (checkDamage) {
+    DamageSchemaFile(plan, schema, summary.checkDamage);
+    DamageLastWriteFile(plan, lastWrite, summary.checkDamage);
+  }
+  return put(summary.schemaFile, schema) && put(summary.lastWriteFile, lastWrite);
 }
 
 bool WriteDatabaseTree(const std::string& out, const Options& options, DatabaseSummary& summary,
@@ -124,6 +138,12 @@ bool WriteDatabaseTree(const std::string& out, const Options& options, DatabaseS
   if (!BuildDatabase(options, sink, summary)) {
     error = "cannot write " + failed;
     return false;
+  }
+  for (const std::string& folder : summary.checkDamage.folders) {
+    if (!std::filesystem::create_directories(root / folder, ec)) {
+      error = "cannot make folder " + (root / folder).string();
+      return false;
+    }
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mkdb/CheckDamage.h"
 #include "mkdb/Options.h"
 #include "mkdb/Plan.h"
 #include "mkdb/Record.h"
@@ -22,6 +23,7 @@ struct DamageNote {
   std::uint64_t resume = 0;  // where a reader's resynchronising scan starts
   std::uint64_t resync = 0;  // where that scan finds 77: the next real node
   std::uint64_t length = 0;  // torn-write bytes; for the truncation the file's size
+  std::uint32_t block = kNoBlockId;  // the damaged block; none for the schema file
   std::string Describe() const;
 };
 
@@ -29,6 +31,7 @@ struct DatabaseSummary {
   std::string schemaFile, lastWriteFile;  // relative to the output folder
   std::size_t blockFiles = 0;
   std::vector<DamageNote> damage;
+  CheckDamage checkDamage;  // of --damage-kind
 };
 
 // Receives each file, its path relative to the output folder; false stops.

@@ -1,6 +1,8 @@
 #pragma once
 // What merovin-mkdb is asked to write.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace merovin::mkdb {
 
@@ -16,6 +18,9 @@ struct Options {
   // A real clip whose frames every stream records in place of made-up
   // bytes (Footage.h); none: the made-up frames.
   const Footage* footage = nullptr;
+  // --damage-kind: damage that one check of the whole-database check finds,
+  // named by its check id (CheckDamage.h)
+  std::vector<std::string> damageKinds;
 };
 
 // Bounds that keep every block id half below 10000 and every block file well

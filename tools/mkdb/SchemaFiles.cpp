@@ -44,16 +44,16 @@ Record SchemaBlockRecord(const Plan& plan, const BlockPlan& block, const BlockSu
   return r;
 }
 
-std::vector<std::uint8_t> Crc32(const Bytes& bytes) {
-  std::unique_ptr<Tovi::Crypto, void (*)(Tovi::Crypto*)> engine(Tovi::CreateCrypto(1), Tovi::DestroyCrypto);
-  return engine->Update(bytes.data(), bytes.size());
-}
-
 bool Damaged(const Plan& plan, DamageKind kind) {
   return std::any_of(plan.damage.begin(), plan.damage.end(), [&](const DamagePlan& d) { return d.kind == kind; });
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> SchemaCrc32(const Bytes& bytes) {
+  std::unique_ptr<Tovi::Crypto, void (*)(Tovi::Crypto*)> engine(Tovi::CreateCrypto(1), Tovi::DestroyCrypto);
+  return engine->Update(bytes.data(), bytes.size());
+}
 
 std::uint64_t SchemaChecksumOffset(const Plan& plan) {
   return records::SchemaHeader::kSize + std::uint64_t{records::SchemaBlock::kSize} * plan.blocks.size() +
@@ -65,7 +65,7 @@ Bytes BuildSchemaFile(const Plan& plan, const std::vector<BlockSummary>& summari
   SchemaHeader(plan, summaries).AppendTo(bytes);
   for (std::size_t b = 0; b < plan.blocks.size(); ++b)
     SchemaBlockRecord(plan, plan.blocks[b], summaries[b]).AppendTo(bytes);
-  std::vector<std::uint8_t> crc = Crc32(bytes);
+  std::vector<std::uint8_t> crc = SchemaCrc32(bytes);
   if (Damaged(plan, DamageKind::SchemaChecksum)) crc.back() ^= 0x5A;
   using T = records::ChecksumTrailer;
   Record trailer(T::kSize);

@@ -15,6 +15,8 @@ Bytes BuildSchemaFile(const Plan& plan, const std::vector<BlockSummary>& summari
 // Where the stored checksum starts: it follows the header, the block records
 // and the 8-byte trailer.
 std::uint64_t SchemaChecksumOffset(const Plan& plan);
+// The CRC-32 the schema file stores over its header and block records.
+std::vector<std::uint8_t> SchemaCrc32(const Bytes& bytes);
 
 Bytes BuildLastWriteFile(const Plan& plan, const std::vector<BlockSummary>& summaries);
 

@@ -1,0 +1,214 @@
+// Each schema record's three block files: their headers against the record
+// and against one another, the walk of the data file, and the index and
+// timeline entries against the nodes that walk found.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <unordered_set>
+
+#include "base/FileIo.h"
+#include "check/EntryChecks.h"
+#include "check/Reporter.h"
+#include "database/DataDamage.h"
+#include "views/ValueForms.h"
+
+namespace merovin::check {
+namespace {
+
+using db::BlockFileKind;
+using Fields = records::BlockHeader;
+
+std::string Grouped(std::uint64_t v) { return FormatGroupedNumber(static_cast<std::int64_t>(v)); }
+std::string StreamText(const records::StreamKey& s) { return FormatStreamId(s.guid, s.index); }
+
+bool TypeFits(BlockFileKind kind, std::uint32_t type) {
+  switch (kind) {
+    case BlockFileKind::Index: return type == Fields::kTypeIndex;
+    case BlockFileKind::Timeline: return type == Fields::kTypeTimeline;
+    case BlockFileKind::Data:
+      return type == Fields::kTypeDataNormal || type == Fields::kTypeDataEvent || type == Fields::kTypeDataAll;
+  }
+  return false;
+}
+
+// One opened block file with its whole header.
+struct OpenedFile {
+  std::string path;
+  Tovi::FileIo file;
+  BlockHeader header;
+  std::uint64_t size = 0;
+  bool whole = false;  // the header was read in full
+};
+
+// Opens the file and checks its header against the schema record; whole is
+// false when the file holds no whole header.
+bool OpenBlockFile(Reporter& r, const db::SchemaEntry& e, BlockFileKind kind, OpenedFile& f) {
+  f.path = r.Database().BlockFilePath(e.id, kind);
+  const std::string ext = db::Extension(kind);
+  if (!f.file.Open(f.path)) {
+    std::error_code ec;
+    const bool exists = std::filesystem::symlink_status(f.path, ec).type() != std::filesystem::file_type::not_found;
+    if (exists)
+      r.Report("block.file-unreadable", f.path, std::nullopt, e.id,
+               ext + " file: expected a readable file, found one that cannot be opened (a folder, no rights)");
+    else
+      r.Report("block.file-missing", f.path, std::nullopt, e.id, ext + " file: expected, not found");
+    return false;
+  }
+  f.size = f.file.Size();
+  r.Read(f.size);
+  f.header = ReadBlockHeader(f.file);
+  if (f.size < kBlockHeaderSize) {
+    r.Report("block.header-short", f.path, f.size, e.id,
+             "header: expected " + std::to_string(kBlockHeaderSize) + " bytes, the file holds " + Grouped(f.size));
+    return false;
+  }
+  f.whole = true;
+  const BlockHeader& h = f.header;
+  if (h.BlockId() != e.id)
+    r.Report("block.id-mismatch", f.path, Fields::BlockId.offset, e.id,
+             "uBlockId: expected " + BlockText(e.id) + " (schema record), found " + BlockText(h.BlockId()));
+  if (!(h.Stream() == e.stream))
+    r.Report("block.stream-mismatch", f.path, Fields::StreamId.offset, e.id,
+             "StreamId: expected " + StreamText(e.stream) + " (schema record), found " + StreamText(h.Stream()));
+  if (!TypeFits(kind, h.BlockType()))
+    r.Report("block.type-mismatch", f.path, Fields::BlockType.offset, e.id,
+             "uBlockType: expected a type of a " + ext + " file, found " + FormatHex32(h.BlockType()) + " (" +
+                 BlockTypeName(h.BlockType()) + ")");
+  if (h.StartTime() != e.startTime || h.EndTime() != e.endTime)
+    r.Report("block.time-mismatch", f.path,
+             h.StartTime() != e.startTime ? Fields::StartTime.offset : Fields::EndTime.offset, e.id,
+             "times: expected " + FormatTime(e.startTime) + " - " + FormatTime(e.endTime) + " (schema record), found " +
+                 FormatTime(h.StartTime()) + " - " + FormatTime(h.EndTime()));
+  if (h.FirstNodeOffset() < static_cast<std::int32_t>(kBlockHeaderSize))
+    r.Report("block.first-offset", f.path, Fields::FirstNodeOffset.offset, e.id,
+             "nFirstNodeOffset: expected " + std::to_string(kBlockHeaderSize) + " or more, found " +
+                 std::to_string(h.FirstNodeOffset()));
+  return true;
+}
+
+// The index and timeline headers must link the blocks the data header links.
+void CheckHeadersAgree(Reporter& r, std::uint32_t id, const OpenedFile& data, const OpenedFile& other) {
+  if (!data.whole || !other.whole) return;
+  for (const records::Field* field : {&Fields::PrevBlockId, &Fields::NextBlockId}) {
+    const std::uint32_t want = data.header.U32(*field), got = other.header.U32(*field);
+    if (want != got)
+      r.Report("chain.header-disagree", other.path, field->offset, id,
+               std::string(field->name) + ": expected " + BlockText(want) + " (as the data file's header), found " +
+                   BlockText(got));
+  }
+}
+
+// Walks the data file: its damage, its node times and the node starts that
+// the entries must point at.
+class DataWalk : public ChunkVisitor {
+ public:
+  DataWalk(Reporter& r, const OpenedFile& f, std::uint32_t id) : r_(r), f_(f), id_(id) {}
+
+  bool OnNode(const WalkedNode& node) override {
+    if (node.state != NodeState::Whole) return !r_.Cancelled();
+    starts_.push_back(node.start);
+    const std::int64_t time = records::GetS64(node.row.data(), records::ChunkNode::Time);
+    if (time < f_.header.StartTime() || time > f_.header.EndTime()) {
+      if (outside_++ == 0) firstOutside_ = {node.start, time};
+    }
+    if (last_ && time < last_->second)
+      r_.Report("data.time-backwards", f_.path, node.start, id_,
+                "xTime: expected " + FormatTime(last_->second) + " (the node at " + Grouped(last_->first) +
+                    ") or later, found " + FormatTime(time));
+    last_ = {node.start, time};
+    return !r_.Cancelled();
+  }
+
+  // Reports what the walk found; returns the starts of the whole nodes.
+  std::vector<std::uint64_t> Finish(const WalkResult& walk, const db::DamageCollector& damage) {
+    if (outside_ > 0)
+      r_.Report("data.time-range", f_.path, firstOutside_.first, id_,
+                "xTime: expected within " + FormatTime(f_.header.StartTime()) + " - " +
+                    FormatTime(f_.header.EndTime()) + " (header), found " + FormatTime(firstOutside_.second) +
+                    (outside_ > 1 ? " and " + std::to_string(outside_ - 1) + " more nodes outside" : ""));
+    for (const db::DamagedRange& range : damage.Ranges()) {
+      if (range.cutShort) continue;  // the file ended: reported below
+      std::string message = "chunk node: expected size fields 77 and 42, found a broken node; " +
+                            Grouped(range.Bytes()) + " bytes skipped";
+      message += range.resumed ? " up to the node at " + Grouped(range.end) : " to the end of the file";
+      if (range.timeBefore && range.timeAfter)
+        message += ", time lost " + FormatTime(*range.timeBefore) + " - " + FormatTime(*range.timeAfter);
+      r_.Report("data.broken-node", f_.path, range.start, id_, std::move(message));
+      r_.Summary().bytesLost += range.Bytes();
+      // Saturates: a sum of absurd times must not wrap.
+      std::int64_t& lost = r_.Summary().timeLost;
+      lost = range.TimeLost() > INT64_MAX - lost ? INT64_MAX : lost + range.TimeLost();
+    }
+    if (walk.end == WalkEnd::FileEnded || walk.end == WalkEnd::CutShort)
+      r_.Report("data.file-cut", f_.path, walk.position, id_,
+                "chain: expected nodes up to nLastNodeOffset " + std::to_string(f_.header.LastNodeOffset()) +
+                    ", the file ends (" + Grouped(f_.size) + " bytes) inside the node at " + Grouped(walk.position));
+    return std::move(starts_);
+  }
+
+ private:
+  Reporter& r_;
+  const OpenedFile& f_;
+  std::uint32_t id_;
+  std::vector<std::uint64_t> starts_;
+  std::optional<std::pair<std::uint64_t, std::int64_t>> last_;  // start and time of the last whole node
+  std::uint64_t outside_ = 0;
+  std::pair<std::uint64_t, std::int64_t> firstOutside_{};
+};
+
+BlockLink CheckBlock(Reporter& r, const db::SchemaEntry& e) {
+  OpenedFile files[3];
+  auto at = [&](BlockFileKind kind) -> OpenedFile& { return files[static_cast<int>(kind)]; };
+  BlockLink link;
+  link.id = e.id;
+  for (BlockFileKind kind : db::kBlockFileKinds) {
+    if (OpenBlockFile(r, e, kind, at(kind))) link.sizes[static_cast<int>(kind)] = at(kind).size;
+  }
+  CheckHeadersAgree(r, e.id, at(BlockFileKind::Data), at(BlockFileKind::Index));
+  CheckHeadersAgree(r, e.id, at(BlockFileKind::Data), at(BlockFileKind::Timeline));
+  for (BlockFileKind kind : {BlockFileKind::Data, BlockFileKind::Index, BlockFileKind::Timeline}) {
+    if (!at(kind).whole) continue;
+    const BlockHeader& h = at(kind).header;
+    link.stream = h.Stream();
+    link.prev = h.PrevBlockId();
+    link.next = h.NextBlockId();
+    link.linked = true;
+    link.from = kind;
+    break;
+  }
+
+  std::optional<std::vector<std::uint64_t>> starts;
+  if (OpenedFile& data = at(BlockFileKind::Data); data.whole) {
+    DataWalk walk(r, data, e.id);
+    db::DamageCollector damage(&walk);
+    const WalkResult result = WalkChunks(data.file, data.header, damage);
+    damage.Finish(result, data.size);
+    starts = walk.Finish(result, damage);
+  }
+  for (BlockFileKind kind : {BlockFileKind::Index, BlockFileKind::Timeline}) {
+    OpenedFile& f = at(kind);
+    if (f.whole && f.header.FirstNodeOffset() >= static_cast<std::int32_t>(kBlockHeaderSize))
+      CheckEntries(r, {f.path, f.file, f.header, e.id, kind == BlockFileKind::Index}, starts ? &*starts : nullptr);
+  }
+  return link;
+}
+
+}  // namespace
+
+std::vector<BlockLink> CheckBlocks(Reporter& r) {
+  const auto& blocks = r.Database().Blocks();
+  std::vector<BlockLink> links;
+  links.reserve(blocks.size());
+  std::unordered_set<std::uint32_t> seen;
+  for (std::size_t i = 0; i < blocks.size() && !r.Cancelled(); ++i) {
+    // A second record of a block id names the same files: schema.duplicate-block
+    // reports it, and its files are checked once.
+    if (seen.insert(blocks[i].id).second) links.push_back(CheckBlock(r, blocks[i]));
+    ++r.Summary().blocks;
+    r.Progress(i + 1, blocks.size());
+  }
+  return links;
+}
+
+}  // namespace merovin::check

@@ -1,0 +1,62 @@
+#pragma once
+// What every part of the check shares: the database, the sink that takes
+// the findings (with the severity from the table of checks) and the running
+// summary.
+#include <string>
+#include <vector>
+
+#include "check/Checker.h"
+
+namespace merovin::check {
+
+class Reporter {
+ public:
+  Reporter(const db::Database& database, const CheckControl& control) : database_(database), control_(control) {}
+
+  const db::Database& Database() const { return database_; }
+  std::string Relative(const std::string& path) const { return database_.Relative(path); }
+  CheckSummary& Summary() { return summary_; }
+  bool Cancelled() const { return control_.cancel && control_.cancel->load(std::memory_order_relaxed); }
+
+  // A finding of the check id (one of the table); path is a whole path.
+  void Report(std::string_view id, const std::string& path, std::optional<std::uint64_t> offset,
+              std::optional<std::uint32_t> blockId, std::string message);
+  // A file opened for reading: counts it and its size.
+  void Read(std::uint64_t size) {
+    ++summary_.files;
+    summary_.bytes += size;
+  }
+  void Progress(std::uint64_t done, std::uint64_t total) const {
+    if (control_.progress) control_.progress({done, total, summary_.bytes});
+  }
+
+ private:
+  const db::Database& database_;
+  const CheckControl& control_;
+  CheckSummary summary_;
+};
+
+// What the block check keeps of each block for the chain and
+// last-write-block checks: the links of one header (the data file's, else
+// the index's, else the timeline's) and the three files' sizes.
+struct BlockLink {
+  std::uint32_t id = records::kNoBlockId;
+  records::StreamKey stream;
+  std::uint32_t prev = records::kNoBlockId, next = records::kNoBlockId;
+  bool linked = false;  // a whole header was read
+  db::BlockFileKind from = db::BlockFileKind::Data;
+  std::optional<std::uint64_t> sizes[3];  // by BlockFileKind; none when the file did not open
+};
+
+// A block id as the files' names write it ("00010002"), or "none".
+std::string BlockText(std::uint32_t id);
+
+// The parts of the check, in the order CheckDatabase runs them.
+void CheckSchemaFile(Reporter& reporter);
+// Each schema record's files, the data walk and the index and timeline
+// entries; one link per block id, in schema order.
+std::vector<BlockLink> CheckBlocks(Reporter& reporter);
+void CheckChains(Reporter& reporter, const std::vector<BlockLink>& links);
+void CheckLastWriteFile(Reporter& reporter, const std::vector<BlockLink>& links);
+
+}  // namespace merovin::check

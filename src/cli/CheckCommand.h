@@ -1,0 +1,29 @@
+#pragma once
+// merovin-cli check: the whole-database check of the database at a path.
+#include <ostream>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace merovin {
+
+// Exit statuses of check.
+constexpr int kExitCheckClean = 0;    // no error found (warnings allowed)
+constexpr int kExitCheckErrors = 1;   // at least one error found
+constexpr int kExitCheckNoDatabase = 3;
+
+struct CheckOptions {
+  std::string path;
+  std::string format = "text";
+  bool errorsOnly = false;
+};
+
+// Adds the subcommand to app; returns it, so the caller can tell whether it
+// was given.
+CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
+// Runs the check; progress goes to err only when showProgress.
+int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, bool showProgress);
+
+}  // namespace merovin

@@ -1,0 +1,317 @@
+// The whole-database check: a clean demo database gives no finding, every
+// damage the demo writer reports gives the finding that names it, and no
+// bytes, lengths or paths make it crash, hang or write.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "FuzzBodies.h"
+#include "check/Checker.h"
+#include "mkdb/Database.h"
+#include "records/Layouts.h"
+#include "support/TempDir.h"
+
+namespace merovin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using check::Finding;
+
+struct CheckRun {
+  std::vector<Finding> findings;
+  check::CheckSummary summary;
+
+  bool Has(std::string_view id) const {
+    return std::any_of(findings.begin(), findings.end(), [&](const Finding& f) { return f.check == id; });
+  }
+  std::string Text() const {
+    std::string text;
+    for (const Finding& f : findings)
+      text += std::string(f.check) + " " + f.file + " " + (f.offset ? std::to_string(*f.offset) : "-") + ": " +
+              f.message + "\n";
+    return text;
+  }
+};
+
+CheckRun Check(const std::string& path, const std::atomic<bool>* cancel = nullptr) {
+  CheckRun run;
+  const std::optional<db::Database> database = db::Database::Open(path);
+  EXPECT_TRUE(database) << path;
+  if (!database) return run;
+  check::CheckControl control;
+  control.sink = [&](const Finding& f) { run.findings.push_back(f); };
+  control.cancel = cancel;
+  run.summary = check::CheckDatabase(*database, control);
+  return run;
+}
+
+std::string Slashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+mkdb::DatabaseSummary Write(const TempDir& dir, const mkdb::Options& options) {
+  mkdb::DatabaseSummary summary;
+  std::string error;
+  EXPECT_TRUE(mkdb::WriteDatabaseTree(dir.Path(), options, summary, error)) << error;
+  return summary;
+}
+
+TEST(CheckTable, IdsAreUniqueNamedByAreaAndDescribed) {
+  std::set<std::string_view> ids;
+  for (const check::CheckInfo& info : check::AllChecks()) {
+    SCOPED_TRACE(info.id);
+    EXPECT_TRUE(ids.insert(info.id).second);
+    const std::size_t dot = info.id.find('.');
+    ASSERT_NE(dot, std::string_view::npos);
+    EXPECT_GT(dot, 0u);
+    EXPECT_LT(dot + 1, info.id.size());
+    EXPECT_EQ(info.id.find_first_of(" ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string_view::npos);
+    EXPECT_FALSE(info.description.empty());
+    EXPECT_EQ(check::FindCheck(info.id), &info);
+  }
+  EXPECT_EQ(check::FindCheck("no.such-check"), nullptr);
+}
+
+TEST(CheckTable, TheWriterCanDamageEveryCheck) {
+  std::set<std::string_view> kinds(mkdb::CheckDamageKinds().begin(), mkdb::CheckDamageKinds().end());
+  std::set<std::string_view> ids;
+  for (const check::CheckInfo& info : check::AllChecks()) ids.insert(info.id);
+  EXPECT_EQ(kinds, ids);
+}
+
+TEST(CheckDatabase, CleanDemoDatabasesGiveNoFinding) {
+  struct Case {
+    std::uint32_t streams, blocks, nodes;
+    int type;
+  };
+  for (const Case& c : {Case{3, 4, 50, 1}, Case{1, 1, 1, 2}, Case{5, 2, 12, 4}}) {
+    SCOPED_TRACE(std::to_string(c.streams) + " streams, type " + std::to_string(c.type));
+    TempDir dir;
+    mkdb::Options options;
+    options.streams = c.streams, options.blocks = c.blocks, options.nodes = c.nodes, options.type = c.type;
+    Write(dir, options);
+    const CheckRun run = Check(dir.Path());
+    EXPECT_TRUE(run.findings.empty()) << run.Text();
+    EXPECT_EQ(run.summary.blocks, std::uint64_t{c.streams} * c.blocks);
+    EXPECT_EQ(run.summary.files, 2 + 3 * run.summary.blocks);
+    EXPECT_EQ(run.summary.errors + run.summary.warnings + run.summary.bytesLost, 0u);
+    EXPECT_FALSE(run.summary.cancelled);
+  }
+}
+
+// Each kind in a database of its own: the finding names the file, offset
+// and block the writer's note gives, with the table's severity.
+TEST(CheckDatabase, EveryDamageKindGivesTheFindingThatNamesIt) {
+  for (std::string_view kind : mkdb::CheckDamageKinds()) {
+    SCOPED_TRACE(kind);
+    TempDir dir;
+    mkdb::Options options;
+    options.damageKinds = {std::string(kind)};
+    ASSERT_EQ(mkdb::CheckDamageNeeds(kind, options), "");
+    const mkdb::DatabaseSummary summary = Write(dir, options);
+    ASSERT_EQ(summary.checkDamage.notes.size(), 1u);
+    const mkdb::CheckDamageNote& note = summary.checkDamage.notes.front();
+    EXPECT_EQ(note.check, kind);
+    const CheckRun run = Check(dir.Path());
+    const bool named = std::any_of(run.findings.begin(), run.findings.end(), [&](const Finding& f) {
+      return f.check == kind && f.file == Slashes(note.file) && f.offset == note.offset && f.blockId == note.blockId;
+    });
+    EXPECT_TRUE(named) << note.Describe() << "\nfound:\n" << run.Text();
+    const check::CheckInfo* info = check::FindCheck(kind);
+    ASSERT_TRUE(info);
+    for (const Finding& f : run.findings)
+      if (f.check == kind) {
+        EXPECT_EQ(f.severity, info->severity);
+      }
+    if (info->severity == check::Severity::Error) {
+      EXPECT_GT(run.summary.errors, 0u);
+    }
+  }
+}
+
+// The damage of --damage: broken nodes, the cut data file and the schema
+// checksum, each where the note says.
+TEST(CheckDatabase, DemoDamageIsFoundWhereTheNotesSay) {
+  TempDir dir;
+  mkdb::Options options;
+  options.damage = true;
+  const mkdb::DatabaseSummary summary = Write(dir, options);
+  const CheckRun run = Check(dir.Path());
+  ASSERT_EQ(summary.damage.size(), 6u);
+  for (const mkdb::DamageNote& note : summary.damage) {
+    SCOPED_TRACE(note.Describe());
+    std::string_view id = "data.broken-node";
+    std::optional<std::uint32_t> block = note.block;
+    if (note.kind == mkdb::DamageKind::TruncatedDataFile) id = "data.file-cut";
+    if (note.kind == mkdb::DamageKind::SchemaChecksum) id = "schema.checksum", block.reset();
+    const bool named = std::any_of(run.findings.begin(), run.findings.end(), [&](const Finding& f) {
+      return f.check == id && f.file == Slashes(note.file) && f.offset == note.offset && f.blockId == block;
+    });
+    EXPECT_TRUE(named) << run.Text();
+  }
+  EXPECT_GT(run.summary.errors, 0u);
+  // Four broken nodes: their skipped bytes, and recording time lost.
+  std::uint64_t skipped = 0;
+  for (const mkdb::DamageNote& note : summary.damage)
+    if (note.resync > note.offset) skipped += note.resync - note.offset;
+  EXPECT_EQ(run.summary.bytesLost, skipped);
+  EXPECT_GT(run.summary.timeLost, 0);
+}
+
+TEST(CheckDatabase, NeverWritesAndStopsWhenCancelled) {
+  TempDir dir;
+  mkdb::Options options;
+  options.damage = true;
+  Write(dir, options);
+  auto snapshot = [&] {
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
+      if (e.is_regular_file()) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[e.path().string()] = {std::string(std::istreambuf_iterator<char>(in), {}), e.last_write_time()};
+      }
+    return files;
+  };
+  const auto before = snapshot();
+  std::uint64_t calls = 0, lastDone = 0, total = 0;
+  const std::optional<db::Database> database = db::Database::Open(dir.Path());
+  ASSERT_TRUE(database);
+  check::CheckControl control;
+  control.progress = [&](const check::CheckProgress& p) {
+    ++calls;
+    EXPECT_GT(p.blocksDone, lastDone);
+    lastDone = p.blocksDone, total = p.blocksTotal;
+  };
+  check::CheckDatabase(*database, control);  // no sink: findings are only counted
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(calls, 12u);
+  EXPECT_EQ(lastDone, total);
+
+  std::atomic<bool> cancel{true};
+  const CheckRun cancelled = Check(dir.Path(), &cancel);
+  EXPECT_TRUE(cancelled.summary.cancelled);
+  EXPECT_EQ(cancelled.summary.blocks, 0u);
+}
+
+// Hostile files: each case changes one file of a small clean database; the
+// check must end, and report what the case names.
+struct SmallDatabase {
+  SmallDatabase() {
+    mkdb::Options options;
+    options.streams = 2, options.blocks = 2, options.nodes = 6;
+    summary = Write(dir, options);
+    database = db::Database::Open(dir.Path());
+  }
+  std::string Block(std::size_t i, db::BlockFileKind kind) const {
+    return database->BlockFilePath(database->Blocks()[i].id, kind);
+  }
+  std::uint32_t Id(std::size_t i) const { return database->Blocks()[i].id; }
+  std::string Schema() const { return dir.Join(summary.schemaFile); }
+  std::string LastWrite() const { return dir.Join(summary.lastWriteFile); }
+
+  TempDir dir;
+  mkdb::DatabaseSummary summary;
+  std::optional<db::Database> database;
+};
+
+void Patch(const std::string& path, std::uint64_t at, std::uint32_t value) {
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>(at));
+  const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+  f.write(bytes, 4);
+}
+void Cut(const std::string& path, std::uint64_t size) { fs::resize_file(path, size); }
+void Folder(const std::string& path) {
+  fs::remove(path);
+  fs::create_directory(path);
+}
+
+TEST(HostileCheck, EveryCaseEndsWithTheFindingItNames) {
+  using H = records::BlockHeader;
+  using K = db::BlockFileKind;
+  using records::SchemaHeader;
+  using Db = SmallDatabase;
+  struct Case {
+    const char* name;
+    std::function<void(const Db&)> change;
+    std::string_view finding;
+  };
+  const Case cases[] = {
+      {"schema cut inside its header", [](const Db& d) { Cut(d.Schema(), 30); }, "schema.file-size"},
+      {"schema claims 4 G blocks",
+       [](const Db& d) {
+         Patch(d.Schema(), SchemaHeader::BlockCount.offset, 0xFFFFFFFF);
+         Patch(d.Schema(), SchemaHeader::AllocColSize.offset, 0xFFFF);
+         Patch(d.Schema(), SchemaHeader::AllocRowSize.offset, 0xFFFF);
+       },
+       "schema.block-count"},
+      {"a data file is a folder", [](const Db& d) { Folder(d.Block(0, K::Data)); }, "block.file-unreadable"},
+      {"an empty index file", [](const Db& d) { Cut(d.Block(1, K::Index), 0); }, "block.header-short"},
+      {"a missing timeline file", [](const Db& d) { fs::remove(d.Block(2, K::Timeline)); }, "block.file-missing"},
+      {"nLastNodeOffset 2 G in a data file",
+       [](const Db& d) { Patch(d.Block(0, K::Data), H::LastNodeOffset.offset, INT_MAX); }, "data.file-cut"},
+      {"a node's video size near 4 G",
+       [](const Db& d) { Patch(d.Block(0, K::Data), H::kSize + records::ChunkNode::VideoDataSize.offset, 0xFFFFFFF0); },
+       "data.file-cut"},
+      {"a data file of noise behind its header",
+       [](const Db& d) {
+         const std::string path = d.Block(1, K::Data);
+         const auto size = fs::file_size(path);
+         for (std::uint64_t at = H::kSize; at + 4 <= size; at += 4) Patch(path, at, 0xA5A5A5A5);
+       },
+       "data.broken-node"},
+      {"nFirstNodeOffset negative in an index file",
+       [](const Db& d) { Patch(d.Block(0, K::Index), H::FirstNodeOffset.offset, 0x80000000); }, "block.first-offset"},
+      {"nLastNodeOffset 2 G in a timeline file",
+       [](const Db& d) { Patch(d.Block(0, K::Timeline), H::LastNodeOffset.offset, INT_MAX); }, "timeline.file-cut"},
+      {"a closed cycle of two blocks",
+       [](const Db& d) {
+         for (K kind : db::kBlockFileKinds) {
+           Patch(d.Block(0, kind), H::PrevBlockId.offset, d.Id(2));
+           Patch(d.Block(2, kind), H::NextBlockId.offset, d.Id(0));
+         }
+       },
+       "chain.cycle"},
+      {"a block that is its own next",
+       [](const Db& d) {
+         for (K kind : db::kBlockFileKinds) Patch(d.Block(3, kind), H::NextBlockId.offset, d.Id(3));
+       },
+       "chain.cycle"},
+      {"last-write-block claims 4 G streams",
+       [](const Db& d) { Patch(d.LastWrite(), records::LastWriteBlockHeader::StreamCount.offset, 0xFFFFFFFF); },
+       "lastwrite.file-size"},
+      {"last-write-block cut inside its header", [](const Db& d) { Cut(d.LastWrite(), 7); }, "lastwrite.file-size"},
+      {"last-write-block is a folder", [](const Db& d) { Folder(d.LastWrite()); }, "lastwrite.file-missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SmallDatabase d;
+    ASSERT_TRUE(d.database);
+    c.change(d);
+    const CheckRun run = Check(d.dir.Path());
+    EXPECT_TRUE(run.Has(c.finding)) << run.Text();
+    EXPECT_GT(run.summary.errors, 0u);
+  }
+}
+
+// The fuzz target's body in every build: each file of its small tree
+// emptied, cut to a few bytes, or filled with noise.
+TEST(CheckFuzzBody, EndsForEachFileReplaced) {
+  for (std::uint8_t file = 0; file < 16; ++file) {
+    for (std::uint8_t length : {0, 3, 200}) {
+      std::vector<std::uint8_t> input = {file, static_cast<std::uint8_t>(file % 3), length, 0};
+      for (int i = 0; i < length; ++i) input.push_back(static_cast<std::uint8_t>(i * 37 + file));
+      fuzz::CheckBody(input.data(), input.size());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace merovin::test
