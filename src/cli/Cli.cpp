@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Printers.h"
 #include "cli/ShowOutcome.h"
+#include "cli/TimelineCommand.h"
 
 namespace merovin {
 namespace {
@@ -86,6 +87,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.require_subcommand(1);
   ShowOptions options;
   AddShowCommand(app, options);
+  TimelineArgs timelineArgs;
+  const CLI::App* timelineCommand = AddTimelineCommand(app, timelineArgs);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -94,6 +97,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // --help and --version end here too, successfully.
     return app.exit(e, out, err) == 0 ? kExitShown : kExitBadUsage;
   }
+  if (timelineCommand->parsed()) return RunTimeline(timelineArgs, out, err);
   return Show(options, out, err);
 }
 

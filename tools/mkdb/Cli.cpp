@@ -26,6 +26,9 @@ int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& 
   app.add_option("--type", options.type, "Database type 1 to 4")->check(CLI::Range(1, 4))->capture_default_str();
   app.add_flag("--damage", options.damage,
                "Damage some block files and the schema checksum, as a crash or a bad disk would");
+  app.add_flag("--gaps", options.gaps,
+               "Record with pauses (gaps of 2 s or more) and one step back of the first stream's clock (an "
+               "overlap); the gaps and the overlap are listed");
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -51,6 +54,7 @@ int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& 
       << "blocks:           " << options.streams << " streams x " << options.blocks << " blocks, "
       << summary.blockFiles << " block files of " << options.nodes << " chunks each\n";
   for (const DamageNote& note : summary.damage) out << "damage: " << note.Describe() << "\n";
+  for (const TimelineNote& note : summary.timeline) out << note.Describe() << "\n";
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mkdb/Gaps.h"
 #include "mkdb/Options.h"
 #include "mkdb/Plan.h"
 #include "mkdb/Record.h"
@@ -29,6 +30,7 @@ struct DatabaseSummary {
   std::string schemaFile, lastWriteFile;  // relative to the output folder
   std::size_t blockFiles = 0;
   std::vector<DamageNote> damage;
+  std::vector<TimelineNote> timeline;  // with --gaps: the gaps and the overlap written
 };
 
 // Receives each file, its path relative to the output folder; false stops.

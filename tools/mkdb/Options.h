@@ -11,6 +11,7 @@ struct Options {
   std::uint64_t seed = 1;     // one seed, one database, byte for byte
   int type = 1;               // database type 1 to 4
   bool damage = false;        // add the damage listed by DamageNote
+  bool gaps = false;          // pauses and a clock step back, listed by TimelineNote
 };
 
 // Bounds that keep every block id half below 10000 and every block file well
