@@ -1,6 +1,8 @@
 // The timeline's overview of a database of 1,000,000 blocks beside the schema
 // view's fill of the same schema file: the overview reads nothing else and
-// should stay within twice the fill.
+// should stay within twice the fill. Fresh memory is costly to touch on some
+// virtual machines; GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4000000000
+// keeps freed pages mapped, which parts that cost from the code's own.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -77,6 +79,16 @@ void SchemaViewFill(benchmark::State& state) {
   }
 }
 
+// The part of the overview that the database model does: read the schema
+// file into block records and index them.
+void DatabaseOpen(benchmark::State& state) {
+  const std::string root = LargeDatabase();
+  for (auto _ : state) {
+    const std::optional<db::Database> database = db::Database::Open(root);
+    state.counters["blocks"] = static_cast<double>(database->Blocks().size());
+  }
+}
+
 void TimelineOverview(benchmark::State& state) {
   const std::string root = LargeDatabase();
   for (auto _ : state) {
@@ -90,6 +102,7 @@ void TimelineOverview(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(SchemaViewFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(DatabaseOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(TimelineOverview)->Unit(benchmark::kMillisecond);
 
 }  // namespace merovin::bench

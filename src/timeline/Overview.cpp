@@ -17,11 +17,12 @@ bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
   return lower(text).find(lower(part)) != std::string::npos;
 }
 
-// Where two blocks claim the same time: sweeping the blocks by start, a
-// block that starts before the latest end seen so far overlaps up to the
-// nearer of the two ends.
-std::vector<TimeRange> Overlaps(std::vector<TimeRange> spans) {
-  std::sort(spans.begin(), spans.end(), [](const TimeRange& a, const TimeRange& b) { return a.start < b.start; });
+bool Earlier(const TimeRange& a, const TimeRange& b) { return a.start < b.start; }
+
+// Where two blocks claim the same time: sweeping the blocks by start (spans
+// sorted so), a block that starts before the latest end seen so far overlaps
+// up to the nearer of the two ends.
+std::vector<TimeRange> Overlaps(const std::vector<TimeRange>& spans) {
   std::vector<TimeRange> found;
   for (std::size_t i = 1, reach = 0; i < spans.size(); ++i) {
     const TimeRange& latest = spans[reach];
@@ -53,12 +54,16 @@ StreamTimeline BuildStream(const db::Database& database, const db::Database::Str
   blocks.reserve(stream.blocks.size());
   for (std::size_t index : stream.blocks) {
     const db::SchemaEntry& e = entries[index];
-    BlockSpan span{e.id, index, {e.startTime, std::max(e.startTime, e.endTime)}, e.recType, e.endTime < e.startTime};
+    BlockSpan span{e.id, static_cast<std::uint32_t>(index), {e.startTime, std::max(e.startTime, e.endTime)}, e.recType, e.endTime < e.startTime};
     blocks.push_back(span);
   }
-  std::stable_sort(blocks.begin(), blocks.end(), [&](const BlockSpan& a, const BlockSpan& b) {
+  // Blocks are mostly written, and so listed, in chain order: sort only when
+  // they are not, so that a large schema costs one pass.
+  auto chainOrder = [&](const BlockSpan& a, const BlockSpan& b) {
     return entries[a.schemaIndex].order < entries[b.schemaIndex].order;
-  });
+  };
+  if (!std::is_sorted(blocks.begin(), blocks.end(), chainOrder))
+    std::stable_sort(blocks.begin(), blocks.end(), chainOrder);
 
   std::vector<TimeRange> spans;
   spans.reserve(blocks.size());
@@ -66,10 +71,11 @@ StreamTimeline BuildStream(const db::Database& database, const db::Database::Str
     spans.push_back(b.time);
     if (b.reversed) ++line.reversedBlocks;
   }
+  if (!std::is_sorted(spans.begin(), spans.end(), Earlier)) std::sort(spans.begin(), spans.end(), Earlier);
   const std::vector<TimeRange> recorded = MergeRanges(spans, options.minGap);
   line.gaps = ClipAll(SpacesBetween(recorded, options.minGap), options.window);
   line.recorded = ClipAll(recorded, options.window);
-  line.overlaps = ClipAll(Overlaps(std::move(spans)), options.window);
+  line.overlaps = ClipAll(Overlaps(spans), options.window);
   for (const BlockSpan& b : blocks) {
     TimeRange t = b.time;
     if (Clip(t, options.window)) line.blocks.push_back(b);

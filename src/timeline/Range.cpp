@@ -25,8 +25,9 @@ std::int64_t TotalLength(const std::vector<TimeRange>& ranges) {
 }
 
 std::vector<TimeRange> MergeRanges(std::vector<TimeRange> ranges, std::int64_t bridge) {
-  std::sort(ranges.begin(), ranges.end(),
-            [](const TimeRange& a, const TimeRange& b) { return a.start < b.start || (a.start == b.start && a.end < b.end); });
+  // Recordings mostly come in time order: sort only when they do not.
+  auto earlier = [](const TimeRange& a, const TimeRange& b) { return a.start < b.start; };
+  if (!std::is_sorted(ranges.begin(), ranges.end(), earlier)) std::sort(ranges.begin(), ranges.end(), earlier);
   std::vector<TimeRange> merged;
   for (const TimeRange& r : ranges) {
     if (!merged.empty() && r.start <= SaturatingAdd(merged.back().end, bridge))

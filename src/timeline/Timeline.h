@@ -27,7 +27,7 @@ struct Options {
 
 struct BlockSpan {
   std::uint32_t id = records::kNoBlockId;
-  std::size_t schemaIndex = 0;  // into Database::Blocks()
+  std::uint32_t schemaIndex = 0;  // into Database::Blocks()
   TimeRange time;
   std::uint32_t recType = 0;
   bool reversed = false;  // the schema gives an end before the start
