@@ -10,6 +10,7 @@
 
 #include "database/Database.h"
 #include "mkdb/Database.h"
+#include "support/BlockFixtures.h"
 #include "support/SchemaFixtures.h"
 #include "support/TempDir.h"
 #include "timeline/TimeText.h"
@@ -352,6 +353,45 @@ TEST(TimelineMkdb, WithoutGapsTheDemoRecordsWithoutPause) {
     EXPECT_TRUE(s.gaps.empty());
     EXPECT_TRUE(s.overlaps.empty());
   }
+}
+
+TEST(TimelineDetail, OddBlockFilesGiveClearResults) {
+  TempDir dir;
+  mkdb::Options options;
+  options.streams = options.blocks = 1;
+  options.nodes = 5;
+  mkdb::DatabaseSummary summary;
+  std::string error;
+  ASSERT_TRUE(mkdb::WriteDatabaseTree(dir.Path(), options, summary, error)) << error;
+  const std::optional<db::Database> database = db::Database::Open(dir.Path());
+  ASSERT_TRUE(database);
+  timeline::Timeline line = timeline::BuildOverview(*database, {});
+  ASSERT_EQ(line.streams.size(), 1u);
+  timeline::StreamTimeline& s = line.streams[0];
+  const std::uint32_t id = s.blocks.at(0).id;
+
+  // Entries at the ends of the clock, one ending before it starts, and a
+  // last-node offset far behind the file's end.
+  BlobTimelineFileSpec file;
+  file.header.blockId = id;
+  file.header.lastNodeOffset = std::numeric_limits<std::int32_t>::max();
+  file.entries = {{100, 50, 0, records::kRecAlarm, 0, 0},
+                  {kMin, kMax, 0, 0x30, 0, 0},
+                  {200, 300, 0, records::kRecNormal, 0, 0}};
+  dir.Write(database->Where().Relative(database->BlockFilePath(id, db::BlockFileKind::Timeline)), file.Bytes());
+  timeline::ReadEvents(*database, s, {});
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[0].time, (TimeRange{kMin, kMax}));
+  EXPECT_EQ(timeline::KindText(s.events[0].recType), "0x00000030");
+  EXPECT_EQ(s.events[1].time, (TimeRange{100, 100}));
+
+  // A data file of zeros holds no node: its block's time is not readable.
+  dir.Write(database->Where().Relative(database->BlockFilePath(id, db::BlockFileKind::Data)),
+            std::vector<std::uint8_t>(4096, 0));
+  timeline::ReadDamage(*database, s, {});
+  ASSERT_EQ(s.damaged.size(), 1u);
+  EXPECT_EQ(s.damaged[0].time, s.blocks[0].time);
+  EXPECT_EQ(s.damaged[0].reason, timeline::DamageReason::BrokenNodes);
 }
 
 }  // namespace
