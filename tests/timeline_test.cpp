@@ -62,6 +62,9 @@ TEST(TimelineRanges, LengthsAndSpacesOfAny64BitTimes) {
   EXPECT_TRUE(timeline::Clip(r, {50, 200}));
   EXPECT_EQ(r, (TimeRange{50, 100}));
   EXPECT_FALSE(timeline::Clip(r, {101, 200}));
+  EXPECT_FALSE(timeline::Clip(r, {100, 200}));  // touches the edge only
+  TimeRange point{100, 100};
+  EXPECT_TRUE(timeline::Clip(point, {100, 200}));
 }
 
 TEST(TimelineText, TimesAndLengthsAsUsersTypeAndReadThem) {

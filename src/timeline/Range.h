@@ -30,8 +30,9 @@ std::vector<TimeRange> MergeRanges(std::vector<TimeRange> ranges, std::int64_t b
 // The spaces between sorted, merged ranges that are longer than minLength.
 std::vector<TimeRange> SpacesBetween(const std::vector<TimeRange>& merged, std::int64_t minLength);
 
-// The part of r inside window; false when nothing of r lies inside. A range
-// of no length counts as inside when it lies within the window.
+// The part of r inside window; false when nothing of r lies inside (a range
+// that only touches an edge from outside included). A range of no length
+// counts as inside when it lies within the window, its edges included.
 bool Clip(TimeRange& r, const TimeRange& window);
 
 inline constexpr TimeRange kAllTime{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
