@@ -11,7 +11,8 @@ demo=build/demo
 schema=$(ls "$demo"/Database/*/Schema/Database.scm 2>/dev/null | head -n 1 || true)
 if [[ -z "$schema" ]]; then
   rm -rf "$demo"
-  build/default/tools/merovin-mkdb "$demo" --seed 1
+  # Pauses, an overlap and motion and alarm events give the timeline something to show.
+  build/default/tools/merovin-mkdb "$demo" --seed 1 --streams 4 --blocks 12 --nodes 200 --gaps
   schema=$(ls "$demo"/Database/*/Schema/Database.scm | head -n 1)
 fi
 

@@ -16,6 +16,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/Printers.h"
 #include "app/ShowOutcome.h"
+#include "cli/TimelineCommand.h"
 
 namespace merovin {
 namespace {
@@ -101,6 +102,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   CLI::App* exportCommand = AddExportCommand(app, exportOptions);
   CheckOptions checkOptions;
   const CLI::App* check = AddCheckCommand(app, checkOptions);
+  TimelineArgs timelineArgs;
+  const CLI::App* timelineCommand = AddTimelineCommand(app, timelineArgs);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -113,6 +116,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return RunExport(exportOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   // Progress only for a person watching the terminal, never into a file.
   if (check->parsed()) return RunCheck(checkOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
+  if (timelineCommand->parsed()) return RunTimeline(timelineArgs, out, err);
   return Show(options, out, err);
 }
 

@@ -60,6 +60,7 @@ std::optional<DataFileDamage> WalkDataFileDamage(const std::string& path) {
   damage.walk = WalkChunks(file, damage.header, collector);
   collector.Finish(damage.walk, damage.size);
   damage.wholeNodes = collector.WholeNodes();
+  damage.lastTime = collector.LastTime();
   damage.ranges = collector.Ranges();
   return damage;
 }

@@ -39,6 +39,8 @@ class DamageCollector : public ChunkVisitor {
 
   const std::vector<DamagedRange>& Ranges() const { return ranges_; }
   std::uint64_t WholeNodes() const { return wholeNodes_; }
+  // The time of the last whole node walked; none before the first.
+  std::optional<std::int64_t> LastTime() const { return lastTime_; }
 
  private:
   ChunkVisitor* inner_;
@@ -55,6 +57,7 @@ struct DataFileDamage {
   std::uint64_t size = 0;
   WalkResult walk;
   std::uint64_t wholeNodes = 0;
+  std::optional<std::int64_t> lastTime;  // of the last whole node
   std::vector<DamagedRange> ranges;
 };
 std::optional<DataFileDamage> WalkDataFileDamage(const std::string& path);

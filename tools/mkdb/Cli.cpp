@@ -35,6 +35,9 @@ int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& 
                  "Damage that one check of `merovin-cli check` finds, named by its check id; repeat for more")
       ->check(CLI::IsMember(std::vector<std::string>(CheckDamageKinds().begin(), CheckDamageKinds().end())))
       ->type_name("CHECK");
+  app.add_flag("--gaps", options.gaps,
+               "Record with pauses (gaps of 2 s or more) and one step back of the first stream's clock (an "
+               "overlap); the gaps and the overlap are listed");
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -77,6 +80,7 @@ int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& 
       << summary.blockFiles << " block files of " << options.nodes << " chunks each\n";
   for (const DamageNote& note : summary.damage) out << "damage: " << note.Describe() << "\n";
   for (const CheckDamageNote& note : summary.checkDamage.notes) out << "damage: " << note.Describe() << "\n";
+  for (const TimelineNote& note : summary.timeline) out << note.Describe() << "\n";
   return 0;
 }
 

@@ -112,6 +112,7 @@ bool BuildDatabase(const Options& options, const FileSink& sink, DatabaseSummary
     note.offset = SchemaChecksumOffset(plan) + 3;  // the last of the four CRC bytes
     summary.damage.push_back(note);
   }
+  if (options.gaps) summary.timeline = NoteTimeline(plan, summaries);
   Bytes schema = BuildSchemaFile(plan, summaries);
   Bytes lastWrite = BuildLastWriteFile(plan, summaries);
   if (checkDamage) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mkdb/CheckDamage.h"
+#include "mkdb/Gaps.h"
 #include "mkdb/Options.h"
 #include "mkdb/Plan.h"
 #include "mkdb/Record.h"
@@ -32,6 +33,7 @@ struct DatabaseSummary {
   std::size_t blockFiles = 0;
   std::vector<DamageNote> damage;
   CheckDamage checkDamage;  // of --damage-kind
+  std::vector<TimelineNote> timeline;  // with --gaps: the gaps and the overlap written
 };
 
 // Receives each file, its path relative to the output folder; false stops.

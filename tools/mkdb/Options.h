@@ -21,6 +21,7 @@ struct Options {
   // --damage-kind: damage that one check of the whole-database check finds,
   // named by its check id (CheckDamage.h)
   std::vector<std::string> damageKinds;
+  bool gaps = false;          // pauses and a clock step back, listed by TimelineNote
 };
 
 // Bounds that keep every block id half below 10000 and every block file well

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "mkdb/Footage.h"
+#include "mkdb/Gaps.h"
 #include "mkdb/Random.h"
 
 namespace merovin::mkdb {
@@ -150,8 +151,9 @@ Plan MakePlan(const Options& o) {
     b.order = g;
     b.id = MakeBlockId(1 + b.stream, 1 + b.chainPos);
     const StreamPlan& stream = plan.streams[b.stream];
-    b.startTime = stream.startTime + std::int64_t{b.chainPos} * VideoFramesPerBlock(stream, o.nodes) *
-                                         stream.frameInterval;
+    const std::int64_t blockLength = std::int64_t{VideoFramesPerBlock(stream, o.nodes)} * stream.frameInterval;
+    b.startTime = stream.startTime + std::int64_t{b.chainPos} * blockLength;
+    if (o.gaps) b.startTime += PauseShift(b.stream, b.chainPos, blockLength);
     if (b.chainPos > 0) {
       BlockPlan& prev = plan.blocks[g - o.streams];
       b.prevId = prev.id;

@@ -1,0 +1,101 @@
+#include "cli/TimelineCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <tuple>
+
+#include "cli/Cli.h"
+#include "database/Database.h"
+#include "timeline/TimeText.h"
+
+namespace merovin {
+namespace {
+
+constexpr const char* kProgram = "merovin-cli timeline";
+
+}  // namespace
+
+CLI::App* AddTimelineCommand(CLI::App& app, TimelineArgs& args) {
+  CLI::App* command = app.add_subcommand(
+      "timeline",
+      "Per stream of the database at PATH: first and last recorded time, total recorded, total gap, each gap, "
+      "the overlaps (two blocks of one stream covering the same time) and the damaged ranges");
+  command->add_option("PATH", args.path, "Any path inside a database: a file, a type folder, the Database "
+                                         "folder or the folder above it")
+      ->required();
+  command->add_option("--format", args.format, "Output format (default: text)")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  command->add_option("--min-gap", args.minGap,
+                      "A pause longer than this many seconds is a gap; shorter ones count as recorded (default: 1)")
+      ->type_name("SECONDS");
+  command->add_option("--stream", args.stream, "Only streams whose text holds TEXT, e.g. a camera's GUID")
+      ->type_name("TEXT");
+  command->add_option("--from", args.from, "Only what lies at or after TIME")->type_name("TIME");
+  command->add_option("--to", args.to, "Only what lies at or before TIME")->type_name("TIME");
+  command->add_flag("--events", args.events, "Also list the events (motion, alarm, other kinds) of the timeline files");
+  command->footer(
+      "TIME is local time 'yyyy/MM/dd[ HH:mm[:ss[.fff]]]' ('-' for '/' and 'T' for the blank also do) or raw "
+      "microseconds.\n"
+      "The overview comes from the schema file; the damaged ranges from the data files (broken chunk nodes, "
+      "missing files) and the events from the timeline files. A block whose end lies before its start counts "
+      "as the instant at its start.\n"
+      "JSON: {\"root\", \"streams\": [{\"stream\": \"{GUID}, N\", \"first\", \"last\", \"recordedTotal\", "
+      "\"gapTotal\", \"blocks\", \"reversedBlocks\", \"recorded\", \"gaps\", \"overlaps\", \"damaged\", \"events\"}]}; "
+      "every range is {\"start\", \"end\", \"length\"} in microseconds with \"startText\" and \"endText\" in local "
+      "time; \"events\" is null without --events. CSV: one record per range (recorded, gap, overlap, damaged, "
+      "event).\n"
+      "Exit status: 0 when the timeline is printed; 2 for bad usage; 3 when no database (or no stream matching "
+      "--stream) is found at PATH.");
+  return command;
+}
+
+int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) {
+  timeline::Options options;
+  const std::optional<std::int64_t> minGap = timeline::ParseSeconds(args.minGap);
+  if (!minGap) {
+    err << kProgram << ": --min-gap wants a number of seconds, not '" << args.minGap << "'\n";
+    return kExitBadUsage;
+  }
+  options.minGap = *minGap;
+  for (const auto& [text, bound, name] : {std::tuple{&args.from, &options.window.start, "--from"},
+                                          std::tuple{&args.to, &options.window.end, "--to"}}) {
+    if (text->empty()) continue;
+    const std::optional<std::int64_t> time = timeline::ParseTimeText(*text);
+    if (!time) {
+      err << kProgram << ": " << name << " wants a time 'yyyy/MM/dd HH:mm:ss' or microseconds, not '" << *text
+          << "'\n";
+      return kExitBadUsage;
+    }
+    *bound = *time;
+  }
+  if (options.window.end < options.window.start) {
+    err << kProgram << ": --to lies before --from\n";
+    return kExitBadUsage;
+  }
+  options.stream = args.stream;
+
+  const std::optional<db::Database> database = db::Database::Open(args.path);
+  if (!database) {
+    err << kProgram << ": " << args.path << ": no database found\n";
+    return kExitNoDatabase;
+  }
+  timeline::Timeline line = timeline::BuildOverview(*database, options);
+  if (line.streams.empty() && !options.stream.empty()) {
+    err << kProgram << ": " << args.path << ": no stream matches '" << options.stream << "'\n";
+    return kExitNoDatabase;
+  }
+  for (timeline::StreamTimeline& stream : line.streams) {
+    timeline::ReadDamage(*database, stream, options);
+    if (args.events) timeline::ReadEvents(*database, stream, options);
+  }
+  const TimelineReport report{database->Where().root, line, args.events};
+  if (args.format == "json")
+    PrintTimelineJson(report, out);
+  else if (args.format == "csv")
+    PrintTimelineCsv(report, out);
+  else
+    PrintTimelineText(report, out);
+  out.flush();
+  return 0;
+}
+
+}  // namespace merovin

@@ -1,0 +1,179 @@
+// The printers of merovin-cli timeline. Text and CSV print the same rows, one
+// per range; JSON nests them per stream.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "cli/Printers.h"
+#include "cli/TimelineCommand.h"
+#include "timeline/TimeText.h"
+#include "views/ValueForms.h"
+
+namespace merovin {
+namespace {
+
+using timeline::StreamTimeline;
+using timeline::TimeRange;
+
+// One range of a stream as the text and CSV printers show it.
+struct RangeRow {
+  const char* what;
+  TimeRange time;
+  std::string kind;  // an event's kind, a damage's reason
+  std::optional<std::uint32_t> blockId;
+  std::string file;
+};
+
+std::vector<RangeRow> RowsOf(const StreamTimeline& s, bool events) {
+  std::vector<RangeRow> rows;
+  for (const TimeRange& r : s.recorded) rows.push_back({"recorded", r, "", std::nullopt, ""});
+  for (const TimeRange& r : s.gaps) rows.push_back({"gap", r, "", std::nullopt, ""});
+  for (const TimeRange& r : s.overlaps) rows.push_back({"overlap", r, "", std::nullopt, ""});
+  for (const timeline::DamagedTime& d : s.damaged)
+    rows.push_back({"damaged", d.time, timeline::ReasonText(d.reason), d.blockId, d.file});
+  if (events)
+    for (const timeline::Event& e : s.events)
+      rows.push_back({"event", e.time, timeline::KindText(e.recType), e.blockId, ""});
+  return rows;
+}
+
+// Local time, or the raw microseconds where the time has no local text.
+std::string TimeOrRaw(std::int64_t time) {
+  std::string text = FormatTime(time);
+  return text.empty() ? std::to_string(time) : text;
+}
+
+nlohmann::ordered_json TimeJson(std::int64_t time) {
+  const std::string text = FormatTime(time);
+  return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
+}
+
+nlohmann::ordered_json RangeJson(const TimeRange& r) {
+  return {{"start", r.start},
+          {"end", r.end},
+          {"length", r.Length()},
+          {"startText", TimeJson(r.start)},
+          {"endText", TimeJson(r.end)}};
+}
+
+nlohmann::ordered_json RangesJson(const std::vector<TimeRange>& ranges) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const TimeRange& r : ranges) list.push_back(RangeJson(r));
+  return list;
+}
+
+nlohmann::ordered_json StreamJson(const StreamTimeline& s, bool events) {
+  nlohmann::ordered_json j;
+  j["stream"] = s.text;
+  const bool any = !s.Empty();
+  j["first"] = any ? nlohmann::ordered_json(s.First()) : nullptr;
+  j["firstText"] = any ? TimeJson(s.First()) : nullptr;
+  j["last"] = any ? nlohmann::ordered_json(s.Last()) : nullptr;
+  j["lastText"] = any ? TimeJson(s.Last()) : nullptr;
+  j["recordedTotal"] = timeline::TotalLength(s.recorded);
+  j["gapTotal"] = timeline::TotalLength(s.gaps);
+  j["blocks"] = s.blocks.size();
+  j["reversedBlocks"] = s.reversedBlocks;
+  j["recorded"] = RangesJson(s.recorded);
+  j["gaps"] = RangesJson(s.gaps);
+  j["overlaps"] = RangesJson(s.overlaps);
+  nlohmann::ordered_json damaged = nlohmann::ordered_json::array();
+  for (const timeline::DamagedTime& d : s.damaged) {
+    nlohmann::ordered_json r = RangeJson(d.time);
+    r["reason"] = timeline::ReasonText(d.reason);
+    r["blockId"] = FormatBlockId(d.blockId);
+    r["file"] = d.file;
+    r["offset"] = d.reason == timeline::DamageReason::MissingDataFile ? nlohmann::ordered_json(nullptr)
+                                                                       : nlohmann::ordered_json(d.offset);
+    damaged.push_back(std::move(r));
+  }
+  j["damaged"] = std::move(damaged);
+  if (events) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const timeline::Event& e : s.events) {
+      nlohmann::ordered_json r = RangeJson(e.time);
+      r["kind"] = timeline::KindText(e.recType);
+      r["recType"] = e.recType;
+      r["blockId"] = FormatBlockId(e.blockId);
+      list.push_back(std::move(r));
+    }
+    j["events"] = std::move(list);
+  } else {
+    j["events"] = nullptr;
+  }
+  return j;
+}
+
+void PrintAligned(const std::vector<std::vector<std::string>>& lines, std::ostream& out) {
+  std::vector<std::size_t> widths;
+  for (const auto& line : lines) {
+    widths.resize(std::max(widths.size(), line.size()));
+    for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(line[c]));
+  }
+  for (const auto& line : lines) {
+    std::string text = "  ";
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      text += line[c];
+      if (c + 1 < line.size()) text += std::string(widths[c] - DisplayWidth(line[c]) + 2, ' ');
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out << text << '\n';
+  }
+}
+
+}  // namespace
+
+void PrintTimelineJson(const TimelineReport& report, std::ostream& out) {
+  nlohmann::ordered_json j;
+  j["root"] = report.root;
+  j["streams"] = nlohmann::ordered_json::array();
+  for (const StreamTimeline& s : report.timeline.streams) j["streams"].push_back(StreamJson(s, report.events));
+  // Paths may hold bytes that are not UTF-8; each becomes U+FFFD.
+  out << j.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+void PrintTimelineCsv(const TimelineReport& report, std::ostream& out) {
+  out << "stream,what,start,end,length,startText,endText,kind,blockId,file\r\n";
+  for (const StreamTimeline& s : report.timeline.streams)
+    for (const RangeRow& row : RowsOf(s, report.events)) {
+      const std::string fields[] = {s.text,
+                                    row.what,
+                                    std::to_string(row.time.start),
+                                    std::to_string(row.time.end),
+                                    std::to_string(row.time.Length()),
+                                    FormatTime(row.time.start),
+                                    FormatTime(row.time.end),
+                                    row.kind,
+                                    row.blockId ? FormatBlockId(*row.blockId) : "",
+                                    row.file};
+      for (std::size_t f = 0; f < std::size(fields); ++f) out << (f ? "," : "") << CsvField(fields[f]);
+      out << "\r\n";
+    }
+}
+
+void PrintTimelineText(const TimelineReport& report, std::ostream& out) {
+  out << "Database: " << report.root << '\n';
+  for (const StreamTimeline& s : report.timeline.streams) {
+    out << '\n' << "Stream " << s.text << ": " << s.blocks.size() << " blocks";
+    if (s.reversedBlocks) out << " (" << s.reversedBlocks << " ending before they start)";
+    out << '\n';
+    if (s.Empty()) {
+      out << "  nothing recorded\n";
+      continue;
+    }
+    out << "  first " << TimeOrRaw(s.First()) << ", last " << TimeOrRaw(s.Last()) << '\n'
+        << "  recorded " << timeline::FormatLength(timeline::TotalLength(s.recorded)) << ", gaps "
+        << timeline::FormatLength(timeline::TotalLength(s.gaps)) << " in " << s.gaps.size() << ", overlaps "
+        << s.overlaps.size() << ", damaged " << s.damaged.size();
+    if (report.events) out << ", events " << s.events.size();
+    out << '\n';
+    std::vector<std::vector<std::string>> lines{{"what", "start", "end", "length", "kind", "block", "file"}};
+    for (const RangeRow& row : RowsOf(s, report.events))
+      lines.push_back({row.what, TimeOrRaw(row.time.start), TimeOrRaw(row.time.end),
+                       timeline::FormatLength(row.time.Length()), row.kind,
+                       row.blockId ? FormatBlockId(*row.blockId) : "", row.file});
+    PrintAligned(lines, out);
+  }
+}
+
+}  // namespace merovin

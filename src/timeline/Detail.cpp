@@ -1,0 +1,108 @@
+// The detail of a stream's timeline, read from its block files: events from
+// the timeline files, damaged time from the data files.
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "base/FileIo.h"
+#include "database/DataDamage.h"
+#include "records/Access.h"
+#include "timeline/Timeline.h"
+#include "views/BlockHeader.h"
+
+namespace merovin::timeline {
+namespace {
+
+using records::BlobTimelineEntry;
+
+struct Entry {
+  TimeRange time;
+  std::uint32_t recType = 0;
+};
+
+// The entries of a timeline file as its view walks them: from
+// nFirstNodeOffset while their start lies at or before nLastNodeOffset,
+// none that the file holds only in part. False when the file cannot be
+// opened.
+bool ReadTimelineEntries(const std::string& path, std::vector<Entry>& entries) {
+  Tovi::FileIo file;
+  if (!file.Open(path)) return false;
+  const BlockHeader header = ReadBlockHeader(file);
+  file.SeekFromBegin(header.FirstNodeOffset());
+  const std::int32_t last = header.LastNodeOffset();
+  std::array<std::uint8_t, BlobTimelineEntry::kSize> e{};
+  for (std::uint64_t at = file.Tell(); WalkPosition(at) <= last; at = file.Tell()) {
+    if (file.Read(e.data(), e.size()) != e.size()) break;
+    const std::int64_t start = records::GetS64(e.data(), BlobTimelineEntry::StartTime);
+    const std::int64_t end = records::GetS64(e.data(), BlobTimelineEntry::EndTime);
+    entries.push_back({{start, std::max(start, end)}, records::GetU32(e.data(), BlobTimelineEntry::RecType)});
+  }
+  return true;
+}
+
+void SortByStart(auto& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return a.time.start < b.time.start; });
+}
+
+}  // namespace
+
+void ReadEvents(const db::Database& database, StreamTimeline& stream, const Options& options) {
+  stream.events.clear();
+  stream.missingTimelineFiles.clear();
+  // Per kind, the entries in time order; runs within the minimum gap join.
+  std::map<std::uint32_t, std::vector<Event>> byKind;
+  std::vector<Entry> entries;
+  for (const BlockSpan& block : stream.blocks) {
+    const std::string path = database.BlockFilePath(block.id, db::BlockFileKind::Timeline);
+    entries.clear();
+    if (!ReadTimelineEntries(path, entries)) {
+      stream.missingTimelineFiles.push_back(database.Relative(path));
+      continue;
+    }
+    for (const Entry& e : entries)
+      if (e.recType != records::kRecNormal) byKind[e.recType].push_back({e.time, e.recType, block.id});
+  }
+  for (auto& [kind, events] : byKind) {
+    SortByStart(events);
+    for (const Event& e : events) {
+      std::vector<Event>& out = stream.events;
+      if (!out.empty() && out.back().recType == kind && e.time.start <= SaturatingAdd(out.back().time.end, options.minGap))
+        out.back().time.end = std::max(out.back().time.end, e.time.end);
+      else
+        out.push_back(e);
+    }
+  }
+  std::erase_if(stream.events, [&](Event& e) { return !Clip(e.time, options.window); });
+  SortByStart(stream.events);
+}
+
+void ReadDamage(const db::Database& database, StreamTimeline& stream, const Options& options) {
+  stream.damaged.clear();
+  for (const BlockSpan& block : stream.blocks) {
+    const std::string path = database.BlockFilePath(block.id, db::BlockFileKind::Data);
+    const std::string file = database.Relative(path);
+    const std::optional<db::DataFileDamage> damage = db::WalkDataFileDamage(path);
+    if (!damage) {
+      stream.damaged.push_back({block.time, DamageReason::MissingDataFile, block.id, file, 0});
+      continue;
+    }
+    for (const db::DamagedRange& r : damage->ranges) {
+      const std::int64_t start = r.timeBefore.value_or(block.time.start);
+      const std::int64_t end = std::max(start, r.timeAfter.value_or(block.time.end));
+      stream.damaged.push_back({{start, end}, DamageReason::BrokenNodes, block.id, file, r.start});
+    }
+    // A file that ends before its last chunk loses the time behind its last
+    // whole one, unless a broken range already runs to the end.
+    const bool cut = damage->walk.end == WalkEnd::FileEnded || damage->walk.end == WalkEnd::CutShort;
+    if (cut && (damage->ranges.empty() || damage->ranges.back().resumed)) {
+      const std::int64_t start = damage->lastTime.value_or(block.time.start);
+      stream.damaged.push_back(
+          {{start, std::max(start, block.time.end)}, DamageReason::FileCutShort, block.id, file, damage->walk.position});
+    }
+  }
+  std::erase_if(stream.damaged, [&](DamagedTime& d) { return !Clip(d.time, options.window); });
+  SortByStart(stream.damaged);
+}
+
+}  // namespace merovin::timeline

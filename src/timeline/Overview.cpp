@@ -1,0 +1,125 @@
+#include "timeline/Timeline.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "views/ValueForms.h"
+
+namespace merovin::timeline {
+namespace {
+
+bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  return lower(text).find(lower(part)) != std::string::npos;
+}
+
+bool Earlier(const TimeRange& a, const TimeRange& b) { return a.start < b.start; }
+
+// Where two blocks claim the same time: sweeping the blocks by start (spans
+// sorted so), a block that starts before the latest end seen so far overlaps
+// up to the nearer of the two ends.
+std::vector<TimeRange> Overlaps(const std::vector<TimeRange>& spans) {
+  std::vector<TimeRange> found;
+  for (std::size_t i = 1, reach = 0; i < spans.size(); ++i) {
+    const TimeRange& latest = spans[reach];
+    if (spans[i].start < latest.end) {
+      const TimeRange both{spans[i].start, std::min(spans[i].end, latest.end)};
+      if (both.end > both.start) found.push_back(both);
+    }
+    if (spans[i].end > latest.end) reach = i;
+  }
+  return MergeRanges(std::move(found), 0);
+}
+
+std::vector<TimeRange> ClipAll(const std::vector<TimeRange>& ranges, const TimeRange& window) {
+  std::vector<TimeRange> inside;
+  for (TimeRange r : ranges)
+    if (Clip(r, window)) inside.push_back(r);
+  return inside;
+}
+
+}  // namespace
+
+StreamTimeline BuildStream(const db::Database& database, const db::Database::Stream& stream, const Options& options) {
+  StreamTimeline line;
+  line.key = stream.key;
+  line.text = FormatStreamId(stream.key.guid, stream.key.index);
+  const auto& entries = database.Blocks();
+
+  std::vector<BlockSpan> blocks;
+  blocks.reserve(stream.blocks.size());
+  for (std::size_t index : stream.blocks) {
+    const db::SchemaEntry& e = entries[index];
+    BlockSpan span{e.id, static_cast<std::uint32_t>(index), {e.startTime, std::max(e.startTime, e.endTime)}, e.recType, e.endTime < e.startTime};
+    blocks.push_back(span);
+  }
+  // Blocks are mostly written, and so listed, in chain order: sort only when
+  // they are not, so that a large schema costs one pass.
+  auto chainOrder = [&](const BlockSpan& a, const BlockSpan& b) {
+    return entries[a.schemaIndex].order < entries[b.schemaIndex].order;
+  };
+  if (!std::is_sorted(blocks.begin(), blocks.end(), chainOrder))
+    std::stable_sort(blocks.begin(), blocks.end(), chainOrder);
+
+  std::vector<TimeRange> spans;
+  spans.reserve(blocks.size());
+  for (const BlockSpan& b : blocks) {
+    spans.push_back(b.time);
+    if (b.reversed) ++line.reversedBlocks;
+  }
+  if (!std::is_sorted(spans.begin(), spans.end(), Earlier)) std::sort(spans.begin(), spans.end(), Earlier);
+  const std::vector<TimeRange> recorded = MergeRanges(spans, options.minGap);
+  line.gaps = ClipAll(SpacesBetween(recorded, options.minGap), options.window);
+  line.recorded = ClipAll(recorded, options.window);
+  line.overlaps = ClipAll(Overlaps(spans), options.window);
+  for (const BlockSpan& b : blocks) {
+    TimeRange t = b.time;
+    if (Clip(t, options.window)) line.blocks.push_back(b);
+  }
+  return line;
+}
+
+Timeline BuildOverview(const db::Database& database, const Options& options) {
+  Timeline timeline;
+  for (const db::Database::Stream& stream : database.Streams()) {
+    if (!options.stream.empty() &&
+        !ContainsIgnoringCase(FormatStreamId(stream.key.guid, stream.key.index), options.stream))
+      continue;
+    timeline.streams.push_back(BuildStream(database, stream, options));
+  }
+  return timeline;
+}
+
+std::string KindText(std::uint32_t recType) {
+  switch (recType) {
+    case records::kRecNormal:
+      return "normal";
+    case records::kRecMotion:
+      return "motion";
+    case records::kRecAlarm:
+      return "alarm";
+    default:
+      break;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", recType);
+  return text;
+}
+
+const char* ReasonText(DamageReason reason) {
+  switch (reason) {
+    case DamageReason::BrokenNodes:
+      return "broken nodes";
+    case DamageReason::FileCutShort:
+      return "data file cut short";
+    case DamageReason::MissingDataFile:
+      return "missing data file";
+  }
+  return "?";
+}
+
+}  // namespace merovin::timeline

@@ -1,0 +1,94 @@
+#pragma once
+// The recording timeline of a database: per stream, which time its blocks
+// cover, where recording stopped (gaps), where two of its blocks claim the
+// same time (overlaps), and, read from the block files when asked, its
+// events and its damaged time.
+//
+// The overview comes from the schema file alone, so a database of many
+// thousand blocks opens at the cost of one file. A block whose end lies
+// before its start is taken as the instant at its start: it adds no length
+// to the recorded time, still marks that instant as recorded, and is counted
+// in reversedBlocks.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "database/Database.h"
+#include "records/Field.h"
+#include "timeline/Range.h"
+
+namespace merovin::timeline {
+
+struct Options {
+  std::int64_t minGap = 1000000;  // a space longer than this is a gap; shorter ones count as recorded
+  TimeRange window = kAllTime;    // only what lies within it
+  std::string stream;             // only streams whose text holds this (letter case ignored); empty: all
+};
+
+struct BlockSpan {
+  std::uint32_t id = records::kNoBlockId;
+  std::uint32_t schemaIndex = 0;  // into Database::Blocks()
+  TimeRange time;
+  std::uint32_t recType = 0;
+  bool reversed = false;  // the schema gives an end before the start
+};
+
+// A timeline-file entry of a kind other than plain recording: motion, alarm
+// or a kind this tool does not know (recType keeps the raw value). Entries
+// of one kind that follow each other within the minimum gap make one event.
+struct Event {
+  TimeRange time;
+  std::uint32_t recType = 0;
+  std::uint32_t blockId = records::kNoBlockId;  // the block of its first entry
+};
+
+enum class DamageReason : std::uint8_t { BrokenNodes, FileCutShort, MissingDataFile };
+
+// Time whose recording cannot be read back: between the last whole chunk
+// before broken nodes and the first whole one behind them (the block's own
+// start or end where there is none), from the last whole chunk of a data
+// file that ends before its last chunk to the block's end, or a whole block
+// whose data file is missing.
+struct DamagedTime {
+  TimeRange time;
+  DamageReason reason = DamageReason::BrokenNodes;
+  std::uint32_t blockId = records::kNoBlockId;
+  std::string file;          // the data file, relative to the database root
+  std::uint64_t offset = 0;  // the first broken node, where a cut file ends, 0 for a missing file
+};
+
+struct StreamTimeline {
+  records::StreamKey key;
+  std::string text;                // as the views show a StreamId
+  std::vector<BlockSpan> blocks;   // chain order: by nOrder, then schema position; those within the window
+  std::vector<TimeRange> recorded; // merged, sorted, within the window
+  std::vector<TimeRange> gaps;
+  std::vector<TimeRange> overlaps;
+  std::size_t reversedBlocks = 0;
+  // Filled by ReadEvents and ReadDamage only.
+  std::vector<Event> events;
+  std::vector<DamagedTime> damaged;
+  std::vector<std::string> missingTimelineFiles;  // relative to the root
+
+  bool Empty() const { return recorded.empty(); }
+  std::int64_t First() const { return recorded.empty() ? 0 : recorded.front().start; }
+  std::int64_t Last() const { return recorded.empty() ? 0 : recorded.back().end; }
+};
+
+struct Timeline {
+  std::vector<StreamTimeline> streams;  // in the order of their texts
+};
+
+// The overview: the schema's records only.
+Timeline BuildOverview(const db::Database& database, const Options& options);
+StreamTimeline BuildStream(const db::Database& database, const db::Database::Stream& stream, const Options& options);
+
+// Reads the stream's timeline files (events) or data files (damage).
+void ReadEvents(const db::Database& database, StreamTimeline& stream, const Options& options);
+void ReadDamage(const db::Database& database, StreamTimeline& stream, const Options& options);
+
+// "normal", "motion", "alarm", or the raw value as 0x%08x.
+std::string KindText(std::uint32_t recType);
+const char* ReasonText(DamageReason reason);
+
+}  // namespace merovin::timeline
