@@ -15,6 +15,9 @@ std::string BlobDataFile(std::uint32_t nodes);
 // A blob index or timeline file (the walk reads both alike) of `entries`
 // 40-byte entries.
 std::string BlobEntryFile(const std::string& extension, std::uint32_t entries);
+// A schema file of `records` block records with a correct stored CRC-32;
+// the records' times advance a minute per record.
+std::string SchemaFile(std::uint32_t records);
 // A file of `bytes` zero bytes, sparse where the file system allows: no
 // position holds a node size field.
 std::string ZeroFile(std::uint64_t bytes);
