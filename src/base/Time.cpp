@@ -30,6 +30,32 @@ int TimeToLocalSysTime(std::int64_t time, SysTime& out) {
   return 1;
 }
 
+namespace {
+
+// `count` decimal digits of a value below 10^count, with leading zeros.
+char* WriteDigits(char* out, int value, int count) {
+  for (int i = count - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+  return out + count;
+}
+
+}  // namespace
+
+char* WriteDateTime(char* out, const SysTime& t) {
+  out = WriteDigits(out, t.wYear, 4);
+  *out++ = '/';
+  out = WriteDigits(out, t.wMonth, 2);
+  *out++ = '/';
+  out = WriteDigits(out, t.wDay, 2);
+  *out++ = ' ';
+  out = WriteDigits(out, t.wHour, 2);
+  *out++ = ':';
+  out = WriteDigits(out, t.wMinute, 2);
+  *out++ = ':';
+  out = WriteDigits(out, t.wSecond, 2);
+  *out++ = '.';
+  return WriteDigits(out, t.wMilliseconds, 3);
+}
+
 int GetDateTimeFormat(std::string& out, const std::string& pattern, const SysTime& t) {
   out.clear();
   char num[16];

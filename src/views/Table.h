@@ -12,11 +12,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/LargeMemory.h"
 #include "views/Field.h"
+#include "views/ValueForms.h"
 
 namespace merovin {
 
@@ -88,7 +90,13 @@ class Table {
   RecordRow Record(std::size_t row) const;
 
   std::size_t RowCount() const;
-  // The text of a cell, formed now; empty outside the table.
+  // The text rows come first, the record rows after them.
+  std::size_t TextRowCount() const { return textRows_.size(); }
+  // The text of a cell, formed now into the caller's buffer (a text row's
+  // cell is handed out as it is stored); empty outside the table. Valid
+  // until the buffer is used again or the table changes.
+  std::string_view Cell(std::size_t row, std::size_t column, CellBuffer& buffer) const;
+  // The same text as a string.
   std::string CellText(std::size_t row, std::size_t column) const;
 
   // Stable sort of the record rows by a comparison of their stored bytes
