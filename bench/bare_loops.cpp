@@ -8,6 +8,7 @@
 #include "views/BlobDataView.h"
 #include "views/BlobEntryViews.h"
 #include "views/BlockHeader.h"
+#include "views/Bytes.h"
 #include "views/ResyncScan.h"
 
 namespace merovin::bench {
@@ -51,6 +52,7 @@ std::string Warm(const std::string& path) {
 }
 
 std::string DataFile() { return Warm(BlobDataFile(kNodes)); }
+std::string BigDataFile() { return Warm(BlobDataFile(kNodes, 9500 - kAudioBytes - kMetaBytes)); }
 std::string IndexFile() { return Warm(BlobEntryFile(".bdx", kEntries)); }
 std::string TimelineFile() { return Warm(BlobEntryFile(".btl", kEntries)); }
 
@@ -62,15 +64,17 @@ void BareEntryLoop(benchmark::State& state, std::string (*file)()) {
   });
 }
 
-void BareChunkLoop(benchmark::State& state) {
+void BareChunkLoop(benchmark::State& state, std::string (*file)()) {
   std::array<std::uint8_t, kChunkRowSize> row{};
-  BareLoop(state, DataFile(), [&](Tovi::FileIo& io) {
+  BareLoop(state, file(), [&](Tovi::FileIo& io) {
     benchmark::DoNotOptimize(row);
     const std::uint64_t start = io.Tell();
     if (io.Read(row.data(), kChunkNodeSize) != kChunkNodeSize) return false;
     if (io.Read(row.data() + kChunkNodeSize, kVideoStreamInfoSize) != kVideoStreamInfoSize) return false;
-    return io.SeekFromBegin(
-               static_cast<std::int64_t>(start + kChunkNodeSize + kVideoBytes + kAudioBytes + kMetaBytes)) != 0;
+    const std::uint64_t payload = std::uint64_t{LoadU32(row.data() + chunknode::kVideoDataSize)} +
+                                  LoadU32(row.data() + chunknode::kAudioDataSize) +
+                                  LoadU32(row.data() + chunknode::kMetaDataSize);
+    return io.SeekFromBegin(static_cast<std::int64_t>(start + kChunkNodeSize + payload)) != 0;
   });
 }
 

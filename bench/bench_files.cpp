@@ -49,13 +49,13 @@ std::uint64_t TimeOf(std::uint32_t i) { return 1700000000000000ull + std::uint64
 
 }  // namespace
 
-std::string BlobDataFile(std::uint32_t nodes) {
-  const std::uint32_t chunk = 77 + kVideoBytes + kAudioBytes + kMetaBytes;
-  const std::string path = TempPath("data2-" + std::to_string(nodes) + ".bdt");
+std::string BlobDataFile(std::uint32_t nodes, std::uint32_t videoBytes) {
+  const std::uint32_t chunk = 77 + videoBytes + kAudioBytes + kMetaBytes;
+  const std::string path = TempPath("data2-" + std::to_string(nodes) + "-" + std::to_string(videoBytes) + ".bdt");
   if (HasSize(path, kHeaderSize + std::uint64_t{chunk} * nodes)) return path;
   std::vector<std::uint8_t> c(chunk, 0xEE);
   StoreU32(c.data(), 77);
-  StoreU32(c.data() + 37, kVideoBytes);
+  StoreU32(c.data() + 37, videoBytes);
   StoreU32(c.data() + 41, 1);
   StoreU32(c.data() + 45, kAudioBytes);
   StoreU32(c.data() + 53, kMetaBytes);

@@ -10,8 +10,9 @@ namespace merovin::bench {
 // and meta payloads.
 constexpr std::uint32_t kVideoBytes = 400, kAudioBytes = 100, kMetaBytes = 20;
 
-// A blob data file of `nodes` whole chunks.
-std::string BlobDataFile(std::uint32_t nodes);
+// A blob data file of `nodes` whole chunks, each with `videoBytes` of
+// video payload.
+std::string BlobDataFile(std::uint32_t nodes, std::uint32_t videoBytes = kVideoBytes);
 // A blob index or timeline file (the walk reads both alike) of `entries`
 // 40-byte entries.
 std::string BlobEntryFile(const std::string& extension, std::uint32_t entries);

@@ -99,7 +99,7 @@ BENCHMARK_CAPTURE(BareEntryLoop, blob_index_1M, IndexFile)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(ViewFill, blob_timeline_1M, ShowBlobTimeline, TimelineFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareEntryLoop, blob_timeline_1M, TimelineFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ViewFill, blob_data_200k, ShowBlobData, DataFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareChunkLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareChunkLoop, blob_data_200k, DataFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanWithoutMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemchrRead)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,8 @@
 // Nanoseconds per cell by value form: each iteration forms one cell's text
-// from stored bytes, cycling through 4096 different values.
+// from stored bytes, cycling through 4096 different values. "before" runs
+// the frozen forms of tests/support (snprintf, strings, localtime_r per
+// cell), "string" today's forms returning a string, "buffer" today's forms
+// written into the caller's buffer, as the printers use them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,7 +10,9 @@
 #include <vector>
 
 #include "views/Bytes.h"
+#include "support/FrozenPrinters.h"
 #include "views/Field.h"
+#include "views/ValueForms.h"
 
 namespace merovin::bench {
 namespace {
@@ -39,23 +44,39 @@ std::vector<std::uint8_t> Samples(Form form, Values values) {
   return bytes;
 }
 
-void FormCell(benchmark::State& state, Form form, Values values) {
+enum class Way { Before, String, Buffer };
+
+void FormCell(benchmark::State& state, Form form, Values values, Way way) {
   const std::vector<std::uint8_t> samples = Samples(form, values);
+  CellBuffer buffer;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FormatField(form, samples.data() + i * 17));
+    const std::uint8_t* field = samples.data() + i * 17;
+    switch (way) {
+      case Way::Before: benchmark::DoNotOptimize(frozen::FormatField(form, field)); break;
+      case Way::String: benchmark::DoNotOptimize(FormatField(form, field)); break;
+      case Way::Buffer:
+        benchmark::DoNotOptimize(WriteField(form, field, buffer.data()));
+        benchmark::ClobberMemory();
+        break;
+    }
     i = (i + 1) % kSamples;
   }
 }
 
-BENCHMARK_CAPTURE(FormCell, grouped_number, Form::GroupedU32, Values::Sequential);
-BENCHMARK_CAPTURE(FormCell, grouped_number_random, Form::GroupedS64, Values::Random);
-BENCHMARK_CAPTURE(FormCell, hex, Form::Hex32, Values::Random);
-BENCHMARK_CAPTURE(FormCell, time, Form::Time, Values::Sequential);
-BENCHMARK_CAPTURE(FormCell, time_random, Form::Time, Values::Random);
-BENCHMARK_CAPTURE(FormCell, time_with_value, Form::TimeWithValue, Values::Sequential);
-BENCHMARK_CAPTURE(FormCell, guid, Form::GuidText, Values::Random);
-BENCHMARK_CAPTURE(FormCell, stream_id, Form::StreamId, Values::Random);
+#define MEROVIN_FORM_BENCH(name, form, values)                                 \
+  BENCHMARK_CAPTURE(FormCell, name##_before, form, values, Way::Before);       \
+  BENCHMARK_CAPTURE(FormCell, name##_string, form, values, Way::String);       \
+  BENCHMARK_CAPTURE(FormCell, name##_buffer, form, values, Way::Buffer)
+
+MEROVIN_FORM_BENCH(grouped_number, Form::GroupedU32, Values::Sequential);
+MEROVIN_FORM_BENCH(grouped_number_random, Form::GroupedS64, Values::Random);
+MEROVIN_FORM_BENCH(hex, Form::Hex32, Values::Random);
+MEROVIN_FORM_BENCH(time, Form::Time, Values::Sequential);
+MEROVIN_FORM_BENCH(time_random, Form::Time, Values::Random);
+MEROVIN_FORM_BENCH(time_with_value, Form::TimeWithValue, Values::Sequential);
+MEROVIN_FORM_BENCH(guid, Form::GuidText, Values::Random);
+MEROVIN_FORM_BENCH(stream_id, Form::StreamId, Values::Random);
 
 }  // namespace
 }  // namespace merovin::bench

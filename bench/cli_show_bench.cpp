@@ -3,7 +3,9 @@
 // read loop of the same file in the same run. Targets: the index and
 // timeline files within 15 times their bare loop (aim 8), the data file
 // within 3 times, the schema file within 10 times its loop with the
-// checksum.
+// checksum. ShowCsvBefore runs the same walk with the frozen printer and
+// forms of tests/support (the code before the forms were rebuilt), for the
+// before-and-after figures of one run.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -16,7 +18,10 @@
 #include "base/FileIo.h"
 #include "bare_loops.h"
 #include "bench_files.h"
+#include "app/Controller.h"
+#include "app/HeadlessHost.h"
 #include "cli/Cli.h"
+#include "support/FrozenPrinters.h"
 
 namespace merovin::bench {
 namespace {
@@ -39,12 +44,33 @@ class NullBuffer : public std::streambuf {
   }
 };
 
+void ReportOutput(benchmark::State& state, const NullBuffer& sink) {
+  state.counters["outputMB"] = static_cast<double>(sink.bytes) / static_cast<double>(state.iterations()) / 1e6;
+}
+
 void ShowCsv(benchmark::State& state, std::string (*file)()) {
   const std::string path = file();
   NullBuffer sink;
   std::ostream out(&sink), err(&sink);
   for (auto _ : state) benchmark::DoNotOptimize(RunCli({"show", path, "--format", "csv"}, out, err));
-  state.counters["outputMB"] = static_cast<double>(sink.bytes) / static_cast<double>(state.iterations()) / 1e6;
+  ReportOutput(state, sink);
+}
+
+// What `show PATH --format csv` did before: the controller's walk, then the
+// frozen CSV printer.
+void ShowCsvBefore(benchmark::State& state, std::string (*file)()) {
+  const std::string path = file();
+  NullBuffer sink;
+  std::ostream out(&sink);
+  for (auto _ : state) {
+    HeadlessHost host;
+    Controller controller(host);
+    controller.SetPathBox(path);
+    controller.OnRefresh();
+    frozen::PrintCsv(controller.ContentsList(), out);
+    out.flush();
+  }
+  ReportOutput(state, sink);
 }
 
 std::string Schema() { return Warm(SchemaFile(kSchemaRecords)); }
@@ -75,12 +101,16 @@ void BareSchemaLoop(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(ShowCsv, blob_index_1M, IndexFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShowCsvBefore, blob_index_1M, IndexFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareEntryLoop, show_blob_index_1M, IndexFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShowCsv, blob_timeline_1M, TimelineFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShowCsvBefore, blob_timeline_1M, TimelineFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareEntryLoop, show_blob_timeline_1M, TimelineFile)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ShowCsv, blob_data_200k, DataFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareChunkLoop)->Name("BareChunkLoop/show_blob_data_200k")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShowCsv, blob_data_200k_1_9GB, BigDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShowCsvBefore, blob_data_200k_1_9GB, BigDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareChunkLoop, show_blob_data_200k_1_9GB, BigDataFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShowCsv, schema_100k, Schema)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShowCsvBefore, schema_100k, Schema)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSchemaLoop)->Name("BareSchemaLoop/show_schema_100k")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,12 +12,13 @@ namespace {
 
 std::atomic<std::uint32_t> generation{0};
 
-// How far a span reaches from the second asked for, each way. Two offset
-// changes of a zone lie further apart than this (the closest in the time
-// zone database are days apart), so when both ends of a reach show the
-// second's offset, every second between does too; when one end differs,
-// exactly one change lies between and a bisection finds it.
-constexpr std::int64_t kReach = 6 * 3600;
+// Spans are looked for within windows of this many seconds, aligned to
+// multiples of it. Two offset changes of a zone lie further apart than a
+// window (the closest in the time zone database are four days apart, in
+// 1939), so when both ends of a window show one offset, every second
+// between does too; when they differ, exactly one change lies between and
+// a bisection finds it.
+constexpr std::int64_t kWindow = 12 * 3600;
 
 // Local minus UTC at a second, from the broken-down fields (so that a zone
 // with leap seconds gives the offset its fields show). None when the second
@@ -31,24 +32,28 @@ std::optional<std::int64_t> OffsetAt(std::int64_t second) {
   return days * 86400 + tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec - second;
 }
 
-// The farthest second from `from`, at most kReach away in the direction of
-// `step` (+1 or -1), up to which the offset stays `offset`.
-std::int64_t Reach(std::int64_t from, std::int64_t step, std::int64_t offset) {
-  std::int64_t good = from, bad = from + step * kReach;
-  if (OffsetAt(bad) == offset) return bad;
-  while ((bad - good) * step > 1) {
-    const std::int64_t middle = good + (bad - good) / 2;
-    (OffsetAt(middle) == offset ? good : bad) = middle;
+// The last second from `from` towards `to` (either side) whose offset is
+// still `offset`, there being one change between them.
+std::int64_t LastWithOffset(std::int64_t from, std::int64_t to, std::int64_t offset) {
+  while (from - to > 1 || to - from > 1) {
+    const std::int64_t middle = from + (to - from) / 2;
+    (OffsetAt(middle) == offset ? from : to) = middle;
   }
-  return good;
+  return from;
 }
 
 }  // namespace
 
 ZoneSpan FindZoneSpan(std::int64_t second) {
+  // A window's two ends cost two conversions and usually settle it.
+  const std::int64_t first = civil::FloorDiv(second, kWindow) * kWindow, last = first + kWindow - 1;
+  const std::optional<std::int64_t> atFirst = OffsetAt(first);
+  const std::optional<std::int64_t> atLast = OffsetAt(last);
+  if (atFirst && atFirst == atLast) return {first, last, *atFirst};
   const std::optional<std::int64_t> offset = OffsetAt(second);
   if (!offset) return {};
-  return {Reach(second, -1, *offset), Reach(second, +1, *offset), *offset};
+  return {offset == atFirst ? first : LastWithOffset(second, first, *offset),
+          offset == atLast ? last : LastWithOffset(second, last, *offset), *offset};
 }
 
 std::uint32_t ZoneGeneration() { return generation.load(std::memory_order_relaxed); }
