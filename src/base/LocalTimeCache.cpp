@@ -11,24 +11,27 @@ constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kFirstSecond = civil::DaysFromCivil(1, 1, 1) * kDay - 2 * kDay;
 constexpr std::int64_t kLastSecond = civil::DaysFromCivil(10000, 1, 1) * kDay + 2 * kDay;
 
-// Fills `out` from the local time's seconds since 1970 as a zone shows them.
-int BreakDown(std::int64_t local, int milliseconds, SysTime& out) {
+}  // namespace
+
+int LocalTimeCache::BreakDown(std::int64_t local, int milliseconds, SysTime& out) {
   const std::int64_t days = civil::FloorDiv(local, kDay);
-  const civil::Date date = civil::CivilFromDays(days);
-  if (date.year < 1 || date.year > 9999) return 0;
+  if (days != day_) {
+    const civil::Date date = civil::CivilFromDays(days);
+    if (date.year < 1 || date.year > 9999) return 0;
+    day_ = days;
+    date_.wYear = static_cast<int>(date.year);
+    date_.wMonth = date.month;
+    date_.wDayOfWeek = civil::WeekdayFromDays(days);
+    date_.wDay = date.day;
+  }
   const int ofDay = static_cast<int>(local - days * kDay);
-  out.wYear = static_cast<int>(date.year);
-  out.wMonth = date.month;
-  out.wDayOfWeek = civil::WeekdayFromDays(days);
-  out.wDay = date.day;
+  out = date_;
   out.wHour = ofDay / 3600;
   out.wMinute = ofDay / 60 % 60;
   out.wSecond = ofDay % 60;
   out.wMilliseconds = milliseconds;
   return 1;
 }
-
-}  // namespace
 
 int LocalTimeCache::ToLocal(std::int64_t time, SysTime& out) {
   const std::int64_t second = civil::FloorDiv(time, 1000000);

@@ -4,6 +4,7 @@
 // cache that remembers the offset and the span over which it holds turns
 // most conversions into arithmetic. The answers are always those of
 // TimeToLocalSysTime.
+#include <climits>
 #include <cstdint>
 
 #include "base/Time.h"
@@ -35,8 +36,15 @@ class LocalTimeCache {
   int ToLocal(std::int64_t time, SysTime& out);
 
  private:
+  // Fills `out` from local seconds since 1970 (the zone's offset added).
+  int BreakDown(std::int64_t local, int milliseconds, SysTime& out);
+
   ZoneSpan span_;
   std::uint32_t generation_ = 0;
+  // The date of the local day last broken down (days since 1970), which
+  // the next time usually shares.
+  std::int64_t day_ = INT64_MIN;
+  SysTime date_;
 };
 
 // TimeToLocalSysTime through the calling thread's cache.

@@ -32,28 +32,37 @@ int TimeToLocalSysTime(std::int64_t time, SysTime& out) {
 
 namespace {
 
-// `count` decimal digits of a value below 10^count, with leading zeros.
-char* WriteDigits(char* out, int value, int count) {
-  for (int i = count - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
-  return out + count;
+// "00" to "99", so that each pair of digits is one copy.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* WritePair(char* out, int value) {
+  out[0] = kPairs[2 * value];
+  out[1] = kPairs[2 * value + 1];
+  return out + 2;
 }
 
 }  // namespace
 
+// Every field lies in its range (years 1 to 9999), so each takes exactly
+// its width.
 char* WriteDateTime(char* out, const SysTime& t) {
-  out = WriteDigits(out, t.wYear, 4);
+  out = WritePair(WritePair(out, t.wYear / 100), t.wYear % 100);
   *out++ = '/';
-  out = WriteDigits(out, t.wMonth, 2);
+  out = WritePair(out, t.wMonth);
   *out++ = '/';
-  out = WriteDigits(out, t.wDay, 2);
+  out = WritePair(out, t.wDay);
   *out++ = ' ';
-  out = WriteDigits(out, t.wHour, 2);
+  out = WritePair(out, t.wHour);
   *out++ = ':';
-  out = WriteDigits(out, t.wMinute, 2);
+  out = WritePair(out, t.wMinute);
   *out++ = ':';
-  out = WriteDigits(out, t.wSecond, 2);
+  out = WritePair(out, t.wSecond);
   *out++ = '.';
-  return WriteDigits(out, t.wMilliseconds, 3);
+  *out++ = static_cast<char>('0' + t.wMilliseconds / 100);
+  return WritePair(out, t.wMilliseconds % 100);
 }
 
 int GetDateTimeFormat(std::string& out, const std::string& pattern, const SysTime& t) {

@@ -38,10 +38,10 @@ void PrintTable(const Table& table, OutputBuffer& out) {
   CellBuffer cell;
   for (std::size_t r = 0; r < table.RowCount(); ++r) {
     out.Write(r == 0 ? "\n[" : ",\n[");
-    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+    table.ForEachCell(r, cell, [&](std::size_t c, std::string_view text) {
       if (c > 0) out.Put(',');
-      WriteString(table.Cell(r, c, cell), out);
-    }
+      WriteString(text, out);
+    });
     out.Put(']');
   }
   out.Write(table.RowCount() == 0 ? "]}" : "\n]}");

@@ -83,7 +83,7 @@ void PrintTable(const Table& table, OutputBuffer& out) {
   line.End();
   CellBuffer cell;
   for (std::size_t r = 0; r < table.RowCount(); ++r) {
-    for (std::size_t c = 0; c < columns; ++c) line.Cell(c, table.Cell(r, c, cell));
+    table.ForEachCell(r, cell, [&](std::size_t c, std::string_view text) { line.Cell(c, text); });
     line.End();
   }
 }

@@ -59,8 +59,12 @@ std::string_view Table::Cell(std::size_t row, std::size_t column, CellBuffer& bu
     return column < cells.size() ? std::string_view(cells[column]) : std::string_view();
   }
   row -= textRows_.size();
-  if (row >= recordRows_ || !layout_ || column >= layout_->columns.size()) return {};
-  const RecordRow r = Record(row);
+  if (row >= recordRows_) return {};
+  return RecordCell(Record(row), column, buffer);
+}
+
+std::string_view Table::RecordCell(const RecordRow& r, std::size_t column, CellBuffer& buffer) const {
+  if (!layout_ || column >= layout_->columns.size()) return {};
   if (r.flags & kRowBroken) return column == 0 ? "Broken" : "-------";
   const ColumnSpec& spec = layout_->columns[column];
   char* const text = buffer.data();

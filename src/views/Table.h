@@ -98,6 +98,18 @@ class Table {
   std::string_view Cell(std::size_t row, std::size_t column, CellBuffer& buffer) const;
   // The same text as a string.
   std::string CellText(std::size_t row, std::size_t column) const;
+  // Calls each(column, text) for the cells of a row in order, each formed
+  // into the buffer in turn; the row is looked up once, not per cell.
+  template <typename Each>
+  void ForEachCell(std::size_t row, CellBuffer& buffer, Each each) const {
+    const std::size_t columns = ColumnCount();
+    if (row < textRows_.size() || row >= RowCount()) {
+      for (std::size_t c = 0; c < columns; ++c) each(c, Cell(row, c, buffer));
+      return;
+    }
+    const RecordRow record = Record(row - textRows_.size());
+    for (std::size_t c = 0; c < columns; ++c) each(c, RecordCell(record, c, buffer));
+  }
 
   // Stable sort of the record rows by a comparison of their stored bytes
   // (negative: a before b). Returns, for each new display row, the display
@@ -110,6 +122,7 @@ class Table {
 
  private:
   std::size_t Stride() const;
+  std::string_view RecordCell(const RecordRow& record, std::size_t column, CellBuffer& buffer) const;
   std::size_t StorageIndex(std::size_t row) const { return order_.empty() ? row : order_[row]; }
 
   std::vector<Column> columns_;

@@ -56,17 +56,23 @@ std::string FormatBlockId(std::uint32_t id) { return AsString(WriteBlockId, id);
 
 char* WriteGroupedNumber(char* out, std::int64_t value) {
   if (value <= 0) return WriteInteger(out, value);
-  char digits[24];
-  const std::size_t count = static_cast<std::size_t>(WriteInteger(digits, value) - digits);
-  // The first group takes 1 to 3 digits, every later one 3 behind a comma.
-  std::size_t at = (count - 1) % 3 + 1;
-  for (std::size_t i = 0; i < at; ++i) *out++ = digits[i];
-  for (; at < count; at += 3) {
-    *out++ = ',';
-    out[0] = digits[at];
-    out[1] = digits[at + 1];
-    out[2] = digits[at + 2];
-    out += 3;
+  // Groups of three digits from the right; the first (leftmost) group has
+  // 1 to 3 digits and no leading zeros, every later one 3 behind a comma.
+  std::uint32_t groups[7];
+  int count = 0;
+  for (auto rest = static_cast<std::uint64_t>(value); rest > 0; rest /= 1000)
+    groups[count++] = static_cast<std::uint32_t>(rest % 1000);
+  const std::uint32_t first = groups[--count];
+  if (first >= 100) *out++ = static_cast<char>('0' + first / 100);
+  if (first >= 10) *out++ = static_cast<char>('0' + first / 10 % 10);
+  *out++ = static_cast<char>('0' + first % 10);
+  while (count > 0) {
+    const std::uint32_t group = groups[--count];
+    out[0] = ',';
+    out[1] = static_cast<char>('0' + group / 100);
+    out[2] = static_cast<char>('0' + group / 10 % 10);
+    out[3] = static_cast<char>('0' + group % 10);
+    out += 4;
   }
   return out;
 }
