@@ -9,8 +9,9 @@
 #include "nav/PathRules.h"
 #include "nav/PathText.h"
 #include "nav/Separator.h"
+#include "records/Access.h"
 #include "views/BlockHeader.h"
-#include "views/Bytes.h"
+#include "base/Bytes.h"
 #include "views/LastWriteBlockView.h"
 #include "views/SchemaView.h"
 #include "views/ValueForms.h"
@@ -41,14 +42,14 @@ std::optional<std::string> SchemaFolderTarget(const std::string& current, const 
 // Previous / Next Block: the file of the same kind of the block that the
 // shown block file's header links to, in the same folder. Shows "first
 // block!" / "last block!" at the end of the chain.
-std::optional<std::string> LinkedBlockTarget(const std::string& current, std::uint32_t linkOffset,
+std::optional<std::string> LinkedBlockTarget(const std::string& current, const records::Field& link,
                                              const char* endOfChain, MessageSink& messages) {
   if (!IsBlockExtension(PathExtension(current))) return std::nullopt;
   Tovi::FileIo file;
   if (!file.Open(current, Tovi::kGenericRead, Tovi::kShareAll, Tovi::kOpenExisting)) return std::nullopt;
   const BlockHeader header = ReadBlockHeader(file);
   file.Close();
-  const std::uint32_t id = LoadU32(header.bytes.data() + linkOffset);
+  const std::uint32_t id = header.U32(link);
   if (id == kNoBlockId) {
     messages.ShowMessage(endOfChain);
     return std::nullopt;
@@ -73,20 +74,20 @@ std::optional<std::string> BlockFileTarget(const std::string& current, const cha
   }
   // The row's own block id, never its cell text: a text of nine or ten digits
   // cannot be split back into its halves.
-  const std::uint32_t idOffset = *ending == ".scm" ? schema::kBlockId : lastwrite::kLastBlockId;
+  const records::Field& idField = *ending == ".scm" ? records::SchemaBlock::BlockId : records::LastWriteBlockEntry::LastBlockId;
   const RecordRow row = contents.Record(static_cast<std::size_t>(mark));
-  if (row.bytes.size() < idOffset + 4) return std::nullopt;
-  const std::uint32_t id = LoadU32(row.bytes.data() + idOffset);
+  if (row.bytes.size() < idField.End()) return std::nullopt;
+  const std::uint32_t id = records::GetU32(row.bytes.data(), idField);
   return current.substr(0, *marker) + "Data" + kSeparator + FormatBlockPath(id) + extension;
 }
 
 }  // namespace
 
 void Controller::OnPrevBlock() {
-  if (auto target = LinkedBlockTarget(currentPath_, blockheader::kPrevBlockId, "first block!", host_)) Navigate(*target);
+  if (auto target = LinkedBlockTarget(currentPath_, records::BlockHeader::PrevBlockId, "first block!", host_)) Navigate(*target);
 }
 void Controller::OnNextBlock() {
-  if (auto target = LinkedBlockTarget(currentPath_, blockheader::kNextBlockId, "last block!", host_)) Navigate(*target);
+  if (auto target = LinkedBlockTarget(currentPath_, records::BlockHeader::NextBlockId, "last block!", host_)) Navigate(*target);
 }
 
 void Controller::OnJumpSchema() {

@@ -6,30 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "records/Layouts.h"
+#include "views/ChunkWalk.h"
 #include "views/ResyncScan.h"
 #include "views/ViewTarget.h"
 
 namespace merovin {
 
-constexpr std::uint32_t kVideoStreamInfoSize = 42;
-
-// Field offsets used outside the layout table.
-namespace chunknode {
-constexpr std::uint32_t kSizeField = 0;  // must hold 77
-constexpr std::uint32_t kVideoDataSize = 37;
-constexpr std::uint32_t kVideoStreamCount = 41;
-constexpr std::uint32_t kAudioDataSize = 45;
-constexpr std::uint32_t kMetaDataSize = 53;
-}  // namespace chunknode
-
-namespace streaminfo {
-constexpr std::uint32_t kSizeField = 0;  // must hold 42
-}  // namespace streaminfo
+constexpr std::uint32_t kVideoStreamInfoSize = records::VideoStreamInfo::kSize;
+static_assert(kChunkNodeSize == records::ChunkNode::kSize);
 
 // A node row stores the node, then its first stream info (flag
-// kRowHasExtra when it has one).
-constexpr std::uint32_t kChunkRowSize = kChunkNodeSize + kVideoStreamInfoSize;
-
+// kRowHasExtra when it has one): kChunkRowSize bytes.
 const ContentsLayout& BlobDataLayout();
 
 // Shows the chunk nodes; a damaged node gets a broken row and the walk

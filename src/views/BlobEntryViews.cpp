@@ -12,15 +12,19 @@ namespace {
 
 // Both entries begin with the time span and the overlap id and end with the
 // flags; bytes 0..3 and 36..39 are not shown.
-constexpr ColumnSpec kStartTime{"xStartTime", 150, CellSource::Field, 4, Form::TimeWithValue};
-constexpr ColumnSpec kEndTime{"xEndTime", 150, CellSource::Field, 12, Form::TimeWithValue};
-constexpr ColumnSpec kOverlapId{"uOverlapId", 100, CellSource::Field, 20, Form::GroupedU32};
-constexpr ColumnSpec kFlags{"uFlags", 100, CellSource::Field, 32, Form::Hex32};
+using records::BlobIndexEntry;
+using records::BlobTimelineEntry;
+static_assert(BlobIndexEntry::Flags.offset == BlobTimelineEntry::Flags.offset);
+
+constexpr ColumnSpec kStartTime = FieldColumn(BlobIndexEntry::StartTime, 150, Form::TimeWithValue);
+constexpr ColumnSpec kEndTime = FieldColumn(BlobIndexEntry::EndTime, 150, Form::TimeWithValue);
+constexpr ColumnSpec kOverlapId = FieldColumn(BlobIndexEntry::OverlapId, 100, Form::GroupedU32);
+constexpr ColumnSpec kFlags = FieldColumn(BlobIndexEntry::Flags, 100, Form::Hex32);
 
 constexpr ColumnSpec kIndexColumns[] = {
     kNumberColumn, kOffsetColumn, kStartTime, kEndTime, kOverlapId,
-    {"nChunkNodeOffset", 100, CellSource::Field, 24, Form::GroupedS32},
-    {"uChunkNodeCount", 100, CellSource::Field, 28, Form::GroupedU32},
+    FieldColumn(BlobIndexEntry::ChunkNodeOffset, 100, Form::GroupedS32),
+    FieldColumn(BlobIndexEntry::ChunkNodeCount, 100, Form::GroupedU32),
     kFlags,
 };
 
@@ -28,8 +32,8 @@ constexpr ColumnSpec kIndexColumns[] = {
 // offset, the offset where the index holds the count.
 constexpr ColumnSpec kTimelineColumns[] = {
     kNumberColumn, kOffsetColumn, kStartTime, kEndTime, kOverlapId,
-    {"nRecType", 100, CellSource::Field, 24, Form::Hex32},
-    {"nChunkNodeOffset", 100, CellSource::Field, 28, Form::GroupedS32},
+    FieldColumn(BlobTimelineEntry::RecType, 100, Form::Hex32),
+    FieldColumn(BlobTimelineEntry::ChunkNodeOffset, 100, Form::GroupedS32),
     kFlags,
 };
 

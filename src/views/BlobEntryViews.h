@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "records/Layouts.h"
 #include "views/ViewTarget.h"
 
 namespace merovin {
 
-constexpr std::uint32_t kBlobEntrySize = 40;
+constexpr std::uint32_t kBlobEntrySize = records::BlobIndexEntry::kSize;
 
 const ContentsLayout& BlobIndexLayout();
 const ContentsLayout& BlobTimelineLayout();

@@ -8,32 +8,33 @@ namespace merovin {
 namespace {
 
 // The last four bytes (offset 85) have no row.
+using Fields = records::BlockHeader;
+
 constexpr HeaderField kHeaderFields[] = {
-    {0, Form::Dec32, "uStructSize"},
-    {4, Form::Dec32, "uVersion"},
-    {8, Form::Hex32, "uOemId"},
-    {12, Form::StreamId, "StreamId"},
-    {blockheader::kBlockId, Form::BlockId, "uBlockId"},
-    {blockheader::kBlockType, Form::BlockTypeName, "uBlockType"},
-    {blockheader::kPrevBlockId, Form::BlockId, "uPrevBlockId"},
-    {blockheader::kNextBlockId, Form::BlockId, "uNextBlockId"},
-    {blockheader::kFirstNodeOffset, Form::GroupedS32, "nFirstNodeOffset"},
-    {blockheader::kLastNodeOffset, Form::GroupedS32, "nLastNodeOffset"},
-    {53, Form::Time, "xStartTime"},
-    {61, Form::Time, "xEndTime"},
-    {69, Form::GroupedU32, "uStartOverlapId"},
-    {73, Form::GroupedU32, "uEndOverlapId"},
-    {77, Form::GroupedU32, "uLastOverlapId"},
-    {81, Form::Hex32, "uFlags"},
+    FieldRow(Fields::StructSize, Form::Dec32),
+    FieldRow(Fields::Version, Form::Dec32),
+    FieldRow(Fields::OemId, Form::Hex32),
+    FieldRow(Fields::StreamId, Form::StreamId),
+    FieldRow(Fields::BlockId, Form::BlockId),
+    FieldRow(Fields::BlockType, Form::BlockTypeName),
+    FieldRow(Fields::PrevBlockId, Form::BlockId),
+    FieldRow(Fields::NextBlockId, Form::BlockId),
+    FieldRow(Fields::FirstNodeOffset, Form::GroupedS32),
+    FieldRow(Fields::LastNodeOffset, Form::GroupedS32),
+    FieldRow(Fields::StartTime, Form::Time),
+    FieldRow(Fields::EndTime, Form::Time),
+    FieldRow(Fields::StartOverlapId, Form::GroupedU32),
+    FieldRow(Fields::EndOverlapId, Form::GroupedU32),
+    FieldRow(Fields::LastOverlapId, Form::GroupedU32),
+    FieldRow(Fields::Flags, Form::Hex32),
 };
 
 }  // namespace
 
 BlockHeader ReadBlockHeader(Tovi::FileIo& file) {
   BlockHeader record;
-  StoreU32(record.bytes.data() + blockheader::kBlockId, kNoBlockId);
-  StoreU32(record.bytes.data() + blockheader::kPrevBlockId, kNoBlockId);
-  StoreU32(record.bytes.data() + blockheader::kNextBlockId, kNoBlockId);
+  for (const records::Field& id : {Fields::BlockId, Fields::PrevBlockId, Fields::NextBlockId})
+    records::PutU32(record.bytes.data(), id, kNoBlockId);
   file.SeekToBegin();
   file.Read(record.bytes.data(), record.bytes.size());
   return record;

@@ -7,31 +7,31 @@
 #include <string>
 
 #include "base/FileIo.h"
-#include "views/Bytes.h"
+#include "records/Access.h"
+#include "records/Layouts.h"
+#include "base/Bytes.h"
 #include "views/ViewTarget.h"
 
 namespace merovin {
 
-constexpr std::uint32_t kBlockHeaderSize = 89;
-
-// Field offsets used outside the header's row table.
-namespace blockheader {
-constexpr std::uint32_t kBlockId = 29;
-constexpr std::uint32_t kBlockType = 33;
-constexpr std::uint32_t kPrevBlockId = 37;
-constexpr std::uint32_t kNextBlockId = 41;
-constexpr std::uint32_t kFirstNodeOffset = 45;
-constexpr std::uint32_t kLastNodeOffset = 49;
-}  // namespace blockheader
+constexpr std::uint32_t kBlockHeaderSize = records::BlockHeader::kSize;
 
 struct BlockHeader {
   std::array<std::uint8_t, kBlockHeaderSize> bytes{};
 
-  std::uint32_t BlockId() const { return LoadU32(bytes.data() + blockheader::kBlockId); }
-  std::uint32_t PrevBlockId() const { return LoadU32(bytes.data() + blockheader::kPrevBlockId); }
-  std::uint32_t NextBlockId() const { return LoadU32(bytes.data() + blockheader::kNextBlockId); }
-  std::int32_t FirstNodeOffset() const { return LoadS32(bytes.data() + blockheader::kFirstNodeOffset); }
-  std::int32_t LastNodeOffset() const { return LoadS32(bytes.data() + blockheader::kLastNodeOffset); }
+  using Fields = records::BlockHeader;
+  std::uint32_t U32(const records::Field& f) const { return records::GetU32(bytes.data(), f); }
+  std::int64_t S64(const records::Field& f) const { return records::GetS64(bytes.data(), f); }
+
+  std::uint32_t BlockId() const { return U32(Fields::BlockId); }
+  std::uint32_t BlockType() const { return U32(Fields::BlockType); }
+  std::uint32_t PrevBlockId() const { return U32(Fields::PrevBlockId); }
+  std::uint32_t NextBlockId() const { return U32(Fields::NextBlockId); }
+  std::int32_t FirstNodeOffset() const { return records::GetS32(bytes.data(), Fields::FirstNodeOffset); }
+  std::int32_t LastNodeOffset() const { return records::GetS32(bytes.data(), Fields::LastNodeOffset); }
+  std::int64_t StartTime() const { return S64(Fields::StartTime); }
+  std::int64_t EndTime() const { return S64(Fields::EndTime); }
+  records::StreamKey Stream() const { return records::GetStream(bytes.data(), Fields::StreamId); }
 };
 
 // Reads the header from the start of an open file. Bytes a short file does

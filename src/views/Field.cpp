@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Guid.h"
-#include "views/Bytes.h"
+#include "base/Bytes.h"
 #include "views/ValueForms.h"
 
 namespace merovin {

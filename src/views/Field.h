@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/Field.h"
+
 namespace merovin {
 
 // How the bytes of one field are read and shown.
@@ -64,6 +66,13 @@ struct ColumnSpec {
   std::uint32_t offset = 0;  // into the stored row bytes
   Form form = Form::Dec32;
 };
+
+// A header row showing a described field under its own name.
+constexpr HeaderField FieldRow(const records::Field& field, Form form) { return {field.offset, form, field.name}; }
+// A contents column titled with a described field's name.
+constexpr ColumnSpec FieldColumn(const records::Field& field, int width, Form form) {
+  return {field.name, width, CellSource::Field, field.offset, form};
+}
 
 // How a contents list's rows are stored and shown: recordBytes stored bytes
 // per row, and the columns in order.

@@ -4,27 +4,31 @@
 #include <array>
 
 #include "base/FileIo.h"
-#include "views/Bytes.h"
+#include "records/Access.h"
+#include "base/Bytes.h"
 #include "views/ValueForms.h"
 
 namespace merovin {
 namespace {
 
+using records::LastWriteBlockEntry;
+using records::LastWriteBlockHeader;
+
 constexpr HeaderField kHeaderFields[] = {
-    {0, Form::Dec32, "uStructSize"},
-    {4, Form::Dec32, "uVersion"},
-    {8, Form::Hex32, "uOemId"},
-    {12, Form::PdbTypeName, "nPdbType"},
-    {16, Form::Dec32, "uStreamCount"},
+    FieldRow(LastWriteBlockHeader::StructSize, Form::Dec32),
+    FieldRow(LastWriteBlockHeader::Version, Form::Dec32),
+    FieldRow(LastWriteBlockHeader::OemId, Form::Hex32),
+    FieldRow(LastWriteBlockHeader::PdbType, Form::PdbTypeName),
+    FieldRow(LastWriteBlockHeader::StreamCount, Form::Dec32),
 };
 
 constexpr ColumnSpec kEntryColumns[] = {
-    {"StreamId", 100, CellSource::Field, 4, Form::StreamId},
-    {"uLastBlockId", 100, CellSource::Field, 21, Form::BlockId},
-    {"nLastBlobIndexOffset", 150, CellSource::Field, 25, Form::GroupedS32},
-    {"nLastBlobDataOffset", 150, CellSource::Field, 29, Form::GroupedS32},
-    {"uLastPrevChunkSize", 150, CellSource::Field, 33, Form::GroupedU32},
-    {"nLastTimelineOffset", 150, CellSource::Field, 37, Form::GroupedS32},
+    FieldColumn(LastWriteBlockEntry::StreamId, 100, Form::StreamId),
+    FieldColumn(LastWriteBlockEntry::LastBlockId, 100, Form::BlockId),
+    FieldColumn(LastWriteBlockEntry::LastBlobIndexOffset, 150, Form::GroupedS32),
+    FieldColumn(LastWriteBlockEntry::LastBlobDataOffset, 150, Form::GroupedS32),
+    FieldColumn(LastWriteBlockEntry::LastPrevChunkSize, 150, Form::GroupedU32),
+    FieldColumn(LastWriteBlockEntry::LastTimelineOffset, 150, Form::GroupedS32),
 };
 
 constexpr ContentsLayout kEntryLayout{kLastWriteBlockEntrySize, kEntryColumns};
@@ -47,7 +51,7 @@ void ShowLastWriteBlockFile(const std::string& path, ViewTarget& out) {
 
   // uStreamCount entries follow the header; an entry the file does not hold
   // in full gets no row and ends the walk.
-  const std::uint32_t count = LoadU32(header.data() + lastwrite::kStreamCount);
+  const std::uint32_t count = records::GetU32(header.data(), LastWriteBlockHeader::StreamCount);
   const std::uint64_t size = file.Size();
   const std::uint64_t held =
       size > kLastWriteBlockHeaderSize ? (size - kLastWriteBlockHeaderSize) / kLastWriteBlockEntrySize : 0;

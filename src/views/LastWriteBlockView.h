@@ -4,17 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "records/Layouts.h"
 #include "views/ViewTarget.h"
 
 namespace merovin {
 
-constexpr std::uint32_t kLastWriteBlockHeaderSize = 24;
-constexpr std::uint32_t kLastWriteBlockEntrySize = 45;
-
-namespace lastwrite {
-constexpr std::uint32_t kStreamCount = 16;  // in the header
-constexpr std::uint32_t kLastBlockId = 21;  // in an entry
-}  // namespace lastwrite
+constexpr std::uint32_t kLastWriteBlockHeaderSize = records::LastWriteBlockHeader::kSize;
+constexpr std::uint32_t kLastWriteBlockEntrySize = records::LastWriteBlockEntry::kSize;
 
 const ContentsLayout& LastWriteBlockLayout();
 

@@ -7,46 +7,50 @@
 
 #include "base/Crypto.h"
 #include "base/Guid.h"
-#include "views/Bytes.h"
+#include "records/Access.h"
+#include "base/Bytes.h"
 #include "views/ValueForms.h"
 
 namespace merovin {
 namespace {
 
+using records::SchemaBlock;
+using records::SchemaHeader;
+
 constexpr HeaderField kHeaderFields[] = {
-    {0, Form::Dec32, "uStructSize"},
-    {4, Form::Dec32, "uVersion"},
-    {8, Form::Hex32, "uOemId"},
-    {12, Form::PdbTypeName, "nPdbType"},
-    {16, Form::GuidText, "VolumeId"},
-    {32, Form::MountStateName, "MountState"},
-    {36, Form::Dec8, "bNowWriting"},
-    {37, Form::GroupedS64, "uSize"},
-    {45, Form::Hex32, "nRecType"},
-    {49, Form::Dec32, "BlockCount"},
-    {53, Form::Dec32, "AllocColSize"},
-    {57, Form::Dec32, "AllocRowSize"},
+    FieldRow(SchemaHeader::StructSize, Form::Dec32),
+    FieldRow(SchemaHeader::Version, Form::Dec32),
+    FieldRow(SchemaHeader::OemId, Form::Hex32),
+    FieldRow(SchemaHeader::PdbType, Form::PdbTypeName),
+    FieldRow(SchemaHeader::VolumeId, Form::GuidText),
+    FieldRow(SchemaHeader::MountState, Form::MountStateName),
+    FieldRow(SchemaHeader::NowWriting, Form::Dec8),
+    FieldRow(SchemaHeader::Size, Form::GroupedS64),
+    FieldRow(SchemaHeader::RecType, Form::Hex32),
+    FieldRow(SchemaHeader::BlockCount, Form::Dec32),
+    FieldRow(SchemaHeader::AllocColSize, Form::Dec32),
+    FieldRow(SchemaHeader::AllocRowSize, Form::Dec32),
 };
 
 constexpr ColumnSpec kBlockColumns[] = {
-    {"uBlockId", 100, CellSource::Field, 4, Form::BlockId},
-    {"StreamId", 100, CellSource::Field, 8, Form::StreamId},
-    {"nMountRecType", 100, CellSource::Field, 25, Form::Hex32},
-    {"nRecType", 100, CellSource::Field, 29, Form::Hex32},
-    {"xStartTime", 150, CellSource::Field, 33, Form::Time},
-    {"xEndTime", 150, CellSource::Field, 41, Form::Time},
-    {"uStartOverlapId", 100, CellSource::Field, 49, Form::GroupedU32},
-    {"uEndOverlapId", 100, CellSource::Field, 53, Form::GroupedU32},
-    {"uLastOverlapId", 100, CellSource::Field, 57, Form::GroupedU32},
-    {"nOrder", 150, CellSource::Field, 61, Form::GroupedU32},
-    {"uFlags", 100, CellSource::Field, 65, Form::Hex32},
-    {"uRecSize", 100, CellSource::Field, 69, Form::GroupedU32},
-    {"uNormalRecSize", 100, CellSource::Field, 73, Form::GroupedU32},
-    {"uMotionRecSize", 100, CellSource::Field, 77, Form::GroupedU32},
-    {"uAlarmRecSize", 100, CellSource::Field, 81, Form::GroupedU32},
-    {"uAddonRecSize", 100, CellSource::Field, 85, Form::GroupedU32},
-    {"uEtcRecSize", 100, CellSource::Field, 89, Form::GroupedU32},
-    {"uDummyRecSize", 100, CellSource::Field, 93, Form::GroupedU32},
+    FieldColumn(SchemaBlock::BlockId, 100, Form::BlockId),
+    FieldColumn(SchemaBlock::StreamId, 100, Form::StreamId),
+    FieldColumn(SchemaBlock::MountRecType, 100, Form::Hex32),
+    FieldColumn(SchemaBlock::RecType, 100, Form::Hex32),
+    FieldColumn(SchemaBlock::StartTime, 150, Form::Time),
+    FieldColumn(SchemaBlock::EndTime, 150, Form::Time),
+    FieldColumn(SchemaBlock::StartOverlapId, 100, Form::GroupedU32),
+    FieldColumn(SchemaBlock::EndOverlapId, 100, Form::GroupedU32),
+    FieldColumn(SchemaBlock::LastOverlapId, 100, Form::GroupedU32),
+    FieldColumn(SchemaBlock::Order, 150, Form::GroupedU32),
+    FieldColumn(SchemaBlock::Flags, 100, Form::Hex32),
+    FieldColumn(SchemaBlock::RecSize, 100, Form::GroupedU32),
+    FieldColumn(SchemaBlock::NormalRecSize, 100, Form::GroupedU32),
+    FieldColumn(SchemaBlock::MotionRecSize, 100, Form::GroupedU32),
+    FieldColumn(SchemaBlock::AlarmRecSize, 100, Form::GroupedU32),
+    FieldColumn(SchemaBlock::AddonRecSize, 100, Form::GroupedU32),
+    FieldColumn(SchemaBlock::EtcRecSize, 100, Form::GroupedU32),
+    FieldColumn(SchemaBlock::DummyRecSize, 100, Form::GroupedU32),
 };
 
 constexpr ContentsLayout kBlockLayout{kSchemaBlockSize, kBlockColumns};
@@ -56,7 +60,7 @@ constexpr ContentsLayout kBlockLayout{kSchemaBlockSize, kBlockColumns};
 constexpr std::size_t kChunk = 64 * 1024;
 
 std::uint64_t TrailerOffset(const std::uint8_t* header) {
-  return kSchemaHeaderSize + std::uint64_t{kSchemaBlockSize} * LoadU32(header + schema::kBlockCount);
+  return kSchemaHeaderSize + std::uint64_t{kSchemaBlockSize} * records::GetU32(header, SchemaHeader::BlockCount);
 }
 
 // The stored checksum as hex text: every byte of the L announced that the
@@ -65,7 +69,7 @@ std::string StoredChecksumText(Tovi::FileIo& file, std::uint64_t trailerOffset) 
   std::array<std::uint8_t, kSchemaTrailerSize> trailer{};
   if (!file.SeekFromBegin(static_cast<std::int64_t>(trailerOffset))) return {};
   file.Read(trailer.data(), trailer.size());
-  std::uint64_t remaining = LoadU32(trailer.data() + 4);
+  std::uint64_t remaining = records::GetU32(trailer.data(), records::ChecksumTrailer::Length);
   std::string text;
   std::vector<std::uint8_t> chunk;
   while (remaining > 0) {
@@ -90,8 +94,8 @@ int VerifySchemaChecksum(Tovi::FileIo& file, const std::uint8_t* header) {
   // The checksum covers the header, as long as it says it is, and the block
   // records. The length is a 64-bit sum so that it cannot wrap.
   const std::uint64_t covered =
-      std::uint64_t{LoadU32(header + schema::kStructSize)} +
-      std::uint64_t{kSchemaBlockSize} * LoadU32(header + schema::kBlockCount);
+      std::uint64_t{records::GetU32(header, SchemaHeader::StructSize)} +
+      std::uint64_t{kSchemaBlockSize} * records::GetU32(header, SchemaHeader::BlockCount);
   file.SeekToBegin();
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(covered, kChunk)));
   std::vector<std::uint8_t> computed = engine->Update(nullptr, 0);
@@ -104,10 +108,10 @@ int VerifySchemaChecksum(Tovi::FileIo& file, const std::uint8_t* header) {
   }
   std::array<std::uint8_t, kSchemaTrailerSize> trailer{};
   if (file.Read(trailer.data(), trailer.size()) != trailer.size()) return 0;
-  if (LoadU32(trailer.data()) != kSchemaTrailerSize) return 0;
+  if (records::GetU32(trailer.data(), records::ChecksumTrailer::TrailerSize) != kSchemaTrailerSize) return 0;
   // The stored checksum must be as long as the computed one; a longer L is
   // never allocated.
-  if (LoadU32(trailer.data() + 4) != computed.size()) return 0;
+  if (records::GetU32(trailer.data(), records::ChecksumTrailer::Length) != computed.size()) return 0;
   std::vector<std::uint8_t> stored(computed.size());
   if (file.Read(stored.data(), stored.size()) != stored.size()) return 0;
   return stored == computed ? 1 : 0;
@@ -132,9 +136,9 @@ void ShowSchemaFile(const std::string& path, ViewTarget& out) {
   // The grid of AllocRowSize rows of AllocColSize slots, walked row by row,
   // holds at most BlockCount records; a record the file does not hold in
   // full gets no row and ends the walk.
-  const std::uint64_t slots = std::uint64_t{LoadU32(header.data() + schema::kAllocRowSize)} *
-                              LoadU32(header.data() + schema::kAllocColSize);
-  const std::uint64_t count = std::min<std::uint64_t>(slots, LoadU32(header.data() + schema::kBlockCount));
+  const std::uint64_t slots = std::uint64_t{records::GetU32(header.data(), SchemaHeader::AllocRowSize)} *
+                              records::GetU32(header.data(), SchemaHeader::AllocColSize);
+  const std::uint64_t count = std::min<std::uint64_t>(slots, records::GetU32(header.data(), SchemaHeader::BlockCount));
   const std::uint64_t size = file.Size();
   const std::uint64_t held = size > kSchemaHeaderSize ? (size - kSchemaHeaderSize) / kSchemaBlockSize : 0;
   out.contents.ReserveRecords(static_cast<std::size_t>(std::min(count, held)));
@@ -142,27 +146,31 @@ void ShowSchemaFile(const std::string& path, ViewTarget& out) {
   std::array<std::uint8_t, kSchemaBlockSize> block{};
   for (std::uint64_t i = 0; i < count; ++i) {
     block.fill(0);
-    StoreU32(block.data() + schema::kBlockId, kNoBlockId);
+    records::PutU32(block.data(), SchemaBlock::BlockId, kNoBlockId);
     if (file.Read(block.data(), block.size()) != block.size()) break;
     out.contents.AddRecordRow(block, kSchemaHeaderSize + i * kSchemaBlockSize);
   }
 }
 
 int CompareSchemaBlocks(const std::uint8_t* a, const std::uint8_t* b, int column) {
+  using records::GetS64;
+  using records::GetU32;
   int first = 0;
   switch (column) {
-    case 0: first = CompareKeys(LoadU32(a + schema::kBlockId), LoadU32(b + schema::kBlockId)); break;
-    case 3: first = CompareKeys(LoadU32(a + schema::kRecType), LoadU32(b + schema::kRecType)); break;
-    case 4: first = CompareKeys(LoadS64(a + schema::kStartTime), LoadS64(b + schema::kStartTime)); break;
-    case 5: first = CompareKeys(LoadS64(a + schema::kEndTime), LoadS64(b + schema::kEndTime)); break;
+    case 0: first = CompareKeys(GetU32(a, SchemaBlock::BlockId), GetU32(b, SchemaBlock::BlockId)); break;
+    case 3: first = CompareKeys(GetU32(a, SchemaBlock::RecType), GetU32(b, SchemaBlock::RecType)); break;
+    case 4: first = CompareKeys(GetS64(a, SchemaBlock::StartTime), GetS64(b, SchemaBlock::StartTime)); break;
+    case 5: first = CompareKeys(GetS64(a, SchemaBlock::EndTime), GetS64(b, SchemaBlock::EndTime)); break;
     default: break;
   }
   if (first != 0) return first;
-  const int guid = Tovi::Guid::FromBytes(a + schema::kStreamGuid).Compare(Tovi::Guid::FromBytes(b + schema::kStreamGuid));
+  const records::StreamKey sa = records::GetStream(a, SchemaBlock::StreamId);
+  const records::StreamKey sb = records::GetStream(b, SchemaBlock::StreamId);
+  const int guid = sa.guid.Compare(sb.guid);
   if (guid != 0) return guid < 0 ? -1 : 1;
-  if (int c = CompareKeys(a[schema::kStreamIndex], b[schema::kStreamIndex])) return c;
-  if (int c = CompareKeys(LoadS64(a + schema::kStartTime), LoadS64(b + schema::kStartTime))) return c;
-  return CompareKeys(LoadS64(a + schema::kEndTime), LoadS64(b + schema::kEndTime));
+  if (int c = CompareKeys(sa.index, sb.index)) return c;
+  if (int c = CompareKeys(GetS64(a, SchemaBlock::StartTime), GetS64(b, SchemaBlock::StartTime))) return c;
+  return CompareKeys(GetS64(a, SchemaBlock::EndTime), GetS64(b, SchemaBlock::EndTime));
 }
 
 }  // namespace merovin

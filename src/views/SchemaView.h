@@ -5,28 +5,14 @@
 #include <string>
 
 #include "base/FileIo.h"
+#include "records/Layouts.h"
 #include "views/ViewTarget.h"
 
 namespace merovin {
 
-constexpr std::uint32_t kSchemaHeaderSize = 65;
-constexpr std::uint32_t kSchemaBlockSize = 101;
-constexpr std::uint32_t kSchemaTrailerSize = 8;
-
-// Field offsets used outside the layout tables.
-namespace schema {
-constexpr std::uint32_t kStructSize = 0;
-constexpr std::uint32_t kBlockCount = 49;
-constexpr std::uint32_t kAllocColSize = 53;
-constexpr std::uint32_t kAllocRowSize = 57;
-// In a SchemaBlock.
-constexpr std::uint32_t kBlockId = 4;
-constexpr std::uint32_t kStreamGuid = 8;
-constexpr std::uint32_t kStreamIndex = 24;
-constexpr std::uint32_t kRecType = 29;
-constexpr std::uint32_t kStartTime = 33;
-constexpr std::uint32_t kEndTime = 41;
-}  // namespace schema
+constexpr std::uint32_t kSchemaHeaderSize = records::SchemaHeader::kSize;
+constexpr std::uint32_t kSchemaBlockSize = records::SchemaBlock::kSize;
+constexpr std::uint32_t kSchemaTrailerSize = records::ChecksumTrailer::kSize;
 
 const ContentsLayout& SchemaBlockLayout();
 

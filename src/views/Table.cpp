@@ -4,7 +4,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "views/Bytes.h"
+#include "base/Bytes.h"
 #include "views/ValueForms.h"
 
 namespace merovin {

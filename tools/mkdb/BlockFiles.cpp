@@ -7,9 +7,9 @@ namespace {
 
 // A data block holding only normal recording, only events, or both.
 std::uint32_t DataBlockType(std::uint32_t recTypes) {
-  if (recTypes == kRecNormal) return blockheader::kTypeDataNormal;
-  if ((recTypes & kRecNormal) == 0) return blockheader::kTypeDataEvent;
-  return blockheader::kTypeDataAll;
+  if (recTypes == kRecNormal) return records::BlockHeader::kTypeDataNormal;
+  if ((recTypes & kRecNormal) == 0) return records::BlockHeader::kTypeDataEvent;
+  return records::BlockHeader::kTypeDataAll;
 }
 
 BlockSummary Summarize(const std::vector<NodePlan>& nodes, const BlockImages& images) {
@@ -24,8 +24,8 @@ BlockSummary Summarize(const std::vector<NodePlan>& nodes, const BlockImages& im
     bytes += node.ChunkSize();
   }
   s.fileBytes = images.index.size() + images.data.bytes.size() + images.timeline.size();
-  s.lastIndexOffset = static_cast<std::int32_t>(images.index.size() - entry::kSize);
-  s.lastTimelineOffset = static_cast<std::int32_t>(images.timeline.size() - entry::kSize);
+  s.lastIndexOffset = static_cast<std::int32_t>(images.index.size() - records::BlobIndexEntry::kSize);
+  s.lastTimelineOffset = static_cast<std::int32_t>(images.timeline.size() - records::BlobTimelineEntry::kSize);
   s.lastNodeOffset = static_cast<std::int32_t>(images.data.nodeStarts.back());
   s.lastPrevChunkSize = nodes.size() > 1 ? nodes[nodes.size() - 2].ChunkSize() : 0;
   return s;

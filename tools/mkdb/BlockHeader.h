@@ -9,7 +9,7 @@ namespace merovin::mkdb {
 
 struct BlockSpan {
   std::uint32_t blockType = 0;
-  std::int32_t firstNodeOffset = blockheader::kSize;
+  std::int32_t firstNodeOffset = records::BlockHeader::kSize;
   std::int32_t lastNodeOffset = 0;  // start of the file's last record
   std::int64_t startTime = 0, endTime = 0;
 };

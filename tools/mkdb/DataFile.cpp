@@ -7,6 +7,9 @@
 namespace merovin::mkdb {
 namespace {
 
+using Node = records::ChunkNode;
+using Info = records::VideoStreamInfo;
+
 constexpr int kMaxLayoutAttempts = 64;
 
 // Payload bytes look random, as compressed video does, but never hold the
@@ -16,7 +19,7 @@ void AppendPayload(Bytes& out, std::uint64_t seed, std::uint32_t length) {
   const std::size_t begin = out.size();
   for (std::uint32_t i = 0; i < length; ++i) out.push_back(rng.Byte());
   for (std::size_t p = begin; p + 4 <= out.size(); ++p)
-    if (LoadU32At(out, p) == chunknode::kSize) out[p + 1] = 1;
+    if (LoadU32At(out, p) == Node::kSize) out[p + 1] = 1;
 }
 
 // What a torn write leaves: no zero byte, so no 77 can start in it.
@@ -29,27 +32,25 @@ void AppendGarbage(Bytes& out, std::uint64_t seed, std::uint32_t length) {
 }
 
 Record NodeRecord(const NodePlan& node, std::int32_t prev, std::int32_t next) {
-  using namespace chunknode;
-  Record r(kSize);
-  r.U32(kSizeField, node.sizeField).Guid(kAvId, node.avId).S64(kTime, node.time).U32(kOverlapId, 0);
-  r.U32(kRecType, node.recType).U32(kVideoDataSize, node.VideoDataSize());
-  r.U32(kVideoStreamCount, static_cast<std::uint32_t>(node.infos.size()));
-  r.U32(kAudioDataSize, node.audioBytes).U32(kAudioStreamCount, node.audioStreams);
-  r.U32(kMetaDataSize, node.metaBytes).U32(kMetaItemCount, node.metaItems);
-  r.S32(kPrevNodeOffset, prev).S32(kNextNodeOffset, next).U32(kFlags, node.flags);
+  Record r(Node::kSize);
+  r.U32(Node::SizeField, node.sizeField).Guid(Node::AvId, node.avId).S64(Node::Time, node.time);
+  r.U32(Node::OverlapId, 0).U32(Node::RecType, node.recType).U32(Node::VideoDataSize, node.VideoDataSize());
+  r.U32(Node::VideoStreamCount, static_cast<std::uint32_t>(node.infos.size()));
+  r.U32(Node::AudioDataSize, node.audioBytes).U32(Node::AudioStreamCount, node.audioStreams);
+  r.U32(Node::MetaDataSize, node.metaBytes).U32(Node::MetaItemCount, node.metaItems);
+  r.S32(Node::PrevNodeOffset, prev).S32(Node::NextNodeOffset, next).U32(Node::Flags, node.flags);
   return r;
 }
 
 Record InfoRecord(const VideoInfo& info) {
-  using namespace streaminfo;
-  Record r(kSize);
-  r.U32(kSizeField, info.sizeField).S32(kWidth, info.width).S32(kHeight, info.height);
-  r.Guid(kCodecId, info.codec).U16(kEncType, info.encType);
+  Record r(Info::kSize);
+  r.U32(Info::SizeField, info.sizeField).S32(Info::Width, info.width).S32(Info::Height, info.height);
+  r.Guid(Info::CodecId, info.codec).U16(Info::EncType, info.encType);
   return r;
 }
 
 void PlaceChunks(const std::vector<NodePlan>& nodes, DataImage& image) {
-  std::uint64_t pos = blockheader::kSize;
+  std::uint64_t pos = records::BlockHeader::kSize;
   for (const NodePlan& node : nodes) {
     image.garbageStarts.push_back(pos);
     std::uint64_t garbage = node.garbageBefore;
@@ -73,15 +74,15 @@ DataImage Serialize(const Plan& plan, const BlockPlan& block, const std::vector<
     const auto next = i + 1 < nodes.size() ? static_cast<std::int32_t>(image.nodeStarts[i + 1]) : -1;
     NodeRecord(node, prev, next).AppendTo(image.bytes);
     for (const VideoInfo& info : node.infos) InfoRecord(info).AppendTo(image.bytes);
-    AppendPayload(image.bytes, node.payloadSeed, node.ChunkSize() - chunknode::kSize -
-                                                     static_cast<std::uint32_t>(node.infos.size()) * streaminfo::kSize);
+    AppendPayload(image.bytes, node.payloadSeed, node.ChunkSize() - Node::kSize -
+                                                     static_cast<std::uint32_t>(node.infos.size()) * Info::kSize);
   }
   return image;
 }
 
 // A 77 past the header that is no node start, or nothing.
 std::optional<std::uint64_t> StrayNodeSizeField(const DataImage& image) {
-  for (auto p = FindNodeSizeField(image.bytes, blockheader::kSize); p;
+  for (auto p = FindNodeSizeField(image.bytes, records::BlockHeader::kSize); p;
        p = FindNodeSizeField(image.bytes, *p + 1)) {
     if (!std::binary_search(image.nodeStarts.begin(), image.nodeStarts.end(), *p)) return p;
   }
@@ -99,10 +100,10 @@ void GrowPayloadBefore(const DataImage& image, std::uint64_t stray, std::vector<
   std::size_t grown = m > 0 ? m - 1 : 0;
   std::uint64_t growth = 1;
   std::optional<std::size_t> named;  // the node whose start the offset holds
-  if (r >= chunknode::kPrevNodeOffset && r < chunknode::kPrevNodeOffset + 4 && m >= 2) named = m - 1;
-  if (r >= chunknode::kNextNodeOffset && r < chunknode::kNextNodeOffset + 4 && m + 1 < nodes.size()) named = m + 1;
+  if (r >= Node::PrevNodeOffset.offset && r < Node::PrevNodeOffset.End() && m >= 2) named = m - 1;
+  if (r >= Node::NextNodeOffset.offset && r < Node::NextNodeOffset.End() && m + 1 < nodes.size()) named = m + 1;
   if (named) {
-    const std::uint64_t field = r < chunknode::kNextNodeOffset ? chunknode::kPrevNodeOffset : chunknode::kNextNodeOffset;
+    const std::uint64_t field = r < Node::NextNodeOffset.offset ? Node::PrevNodeOffset.offset : Node::NextNodeOffset.offset;
     const std::uint64_t byte = r - field;
     const std::uint64_t unit = std::uint64_t{1} << (8 * byte);
     const std::uint64_t v = image.nodeStarts[*named];
@@ -119,7 +120,7 @@ void GrowPayloadBefore(const DataImage& image, std::uint64_t stray, std::vector<
 
 std::optional<std::uint64_t> FindNodeSizeField(const Bytes& bytes, std::uint64_t from) {
   for (std::uint64_t p = from; p + 4 <= bytes.size(); ++p)
-    if (LoadU32At(bytes, p) == chunknode::kSize) return p;
+    if (LoadU32At(bytes, p) == Node::kSize) return p;
   return std::nullopt;
 }
 

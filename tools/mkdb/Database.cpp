@@ -22,7 +22,7 @@ DamageNote NoteFor(const DamagePlan& d, const Plan& plan, const DataImage& data)
       break;
     case DamageKind::StreamInfoSizeField:  // the scan resumes behind both stream infos read
       note.offset = start;
-      note.resume = start + 2 * streaminfo::kSize;
+      note.resume = start + 2 * records::VideoStreamInfo::kSize;
       break;
     case DamageKind::GarbageUnaligned:
     case DamageKind::GarbageAcrossScanPieces:
@@ -43,7 +43,7 @@ DamageNote NoteFor(const DamagePlan& d, const Plan& plan, const DataImage& data)
 void CutTruncatedFile(const Plan& plan, std::uint32_t b, Bytes& data) {
   for (const DamagePlan& d : plan.damage)
     if (d.kind == DamageKind::TruncatedDataFile && d.block == b)
-      data.resize(LoadU32At(data, blockheader::kLastNodeOffset) + kTruncatedNodeBytes);
+      data.resize(LoadU32At(data, records::BlockHeader::LastNodeOffset.offset) + kTruncatedNodeBytes);
 }
 
 bool WriteFile(const std::filesystem::path& path, const Bytes& bytes) {

@@ -5,6 +5,9 @@
 namespace merovin::mkdb {
 namespace {
 
+using Index = records::BlobIndexEntry;
+using Timeline = records::BlobTimelineEntry;
+
 struct Run {
   std::size_t first, last;  // chunk indexes, both inside the run
 };
@@ -22,7 +25,7 @@ std::vector<Run> Runs(std::size_t count, const std::function<bool(std::size_t)>&
 }
 
 Bytes EntryFile(const Plan& plan, const BlockPlan& block, BlockSpan span, const std::vector<Record>& entries) {
-  span.lastNodeOffset = static_cast<std::int32_t>(blockheader::kSize + entry::kSize * (entries.size() - 1));
+  span.lastNodeOffset = static_cast<std::int32_t>(records::BlockHeader::kSize + Index::kSize * (entries.size() - 1));
   Bytes bytes;
   BlockHeaderRecord(plan, block, span).AppendTo(bytes);
   for (const Record& e : entries) e.AppendTo(bytes);
@@ -30,8 +33,11 @@ Bytes EntryFile(const Plan& plan, const BlockPlan& block, BlockSpan span, const 
 }
 
 Record SpanEntry(const NodePlan& first, const NodePlan& last) {
-  Record e(entry::kSize);
-  e.S64(entry::kStartTime, first.time).S64(entry::kEndTime, last.time).U32(entry::kOverlapId, 0);
+  // The index and timeline entries share these fields.
+  static_assert(Index::StartTime.offset == Timeline::StartTime.offset && Index::EndTime.offset == Timeline::EndTime.offset &&
+                Index::OverlapId.offset == Timeline::OverlapId.offset && Index::kSize == Timeline::kSize);
+  Record e(Index::kSize);
+  e.S64(Index::StartTime, first.time).S64(Index::EndTime, last.time).U32(Index::OverlapId, 0);
   return e;
 }
 
@@ -44,12 +50,12 @@ Bytes BuildIndexFile(const Plan& plan, const BlockPlan& block, const std::vector
     std::uint32_t recTypes = 0;
     for (std::size_t i = run.first; i <= run.last; ++i) recTypes |= nodes[i].recType;
     Record e = SpanEntry(nodes[run.first], nodes[run.last]);
-    e.S32(entry::kIndexChunkNodeOffset, static_cast<std::int32_t>(nodeStarts[run.first]));
-    e.U32(entry::kIndexChunkNodeCount, static_cast<std::uint32_t>(run.last - run.first + 1));
-    e.U32(entry::kIndexFlags, recTypes);
+    e.S32(Index::ChunkNodeOffset, static_cast<std::int32_t>(nodeStarts[run.first]));
+    e.U32(Index::ChunkNodeCount, static_cast<std::uint32_t>(run.last - run.first + 1));
+    e.U32(Index::Flags, recTypes);
     entries.push_back(e);
   }
-  span.blockType = blockheader::kTypeIndex;
+  span.blockType = records::BlockHeader::kTypeIndex;
   return EntryFile(plan, block, span, entries);
 }
 
@@ -62,12 +68,12 @@ Bytes BuildTimelineFile(const Plan& plan, const BlockPlan& block, const std::vec
   };
   for (const Run& run : Runs(nodes.size(), startsRun)) {
     Record e = SpanEntry(nodes[run.first], nodes[run.last]);
-    e.U32(entry::kTimelineRecType, nodes[run.first].recType);
-    e.S32(entry::kTimelineChunkNodeOffset, static_cast<std::int32_t>(nodeStarts[run.first]));
-    e.U32(entry::kTimelineFlags, 0);
+    e.U32(Timeline::RecType, nodes[run.first].recType);
+    e.S32(Timeline::ChunkNodeOffset, static_cast<std::int32_t>(nodeStarts[run.first]));
+    e.U32(Timeline::Flags, 0);
     entries.push_back(e);
   }
-  span.blockType = blockheader::kTypeTimeline;
+  span.blockType = records::BlockHeader::kTypeTimeline;
   return EntryFile(plan, block, span, entries);
 }
 

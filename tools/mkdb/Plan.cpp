@@ -87,12 +87,12 @@ void ApplyDamage(const DamagePlan& d, std::vector<NodePlan>& nodes) {
   NodePlan& node = nodes[d.node];
   switch (d.kind) {
     case DamageKind::NodeSizeField:
-      node.sizeField = chunknode::kSize - 1;
+      node.sizeField = records::ChunkNode::kSize - 1;
       break;
     case DamageKind::StreamInfoSizeField:
       assert(!node.infos.empty());  // chunk 4 is never an audio chunk
       node.infos.resize(2, node.infos.front());
-      node.infos[1].sizeField = streaminfo::kSize - 1;
+      node.infos[1].sizeField = records::VideoStreamInfo::kSize - 1;
       break;
     case DamageKind::GarbageUnaligned:
       node.garbageBefore = 5;
@@ -110,10 +110,10 @@ void ApplyDamage(const DamagePlan& d, std::vector<NodePlan>& nodes) {
 }  // namespace
 
 std::uint32_t NodePlan::VideoDataSize() const {
-  return infos.empty() ? 0 : static_cast<std::uint32_t>(infos.size()) * streaminfo::kSize + frameBytes;
+  return infos.empty() ? 0 : static_cast<std::uint32_t>(infos.size()) * records::VideoStreamInfo::kSize + frameBytes;
 }
 
-std::uint32_t NodePlan::ChunkSize() const { return chunknode::kSize + VideoDataSize() + audioBytes + metaBytes; }
+std::uint32_t NodePlan::ChunkSize() const { return records::ChunkNode::kSize + VideoDataSize() + audioBytes + metaBytes; }
 
 Plan MakePlan(const Options& o) {
   assert(o.streams >= 1 && o.streams <= kMaxStreams && o.blocks >= 1 && o.blocks <= kMaxBlocks);

@@ -53,7 +53,7 @@ struct VideoInfo {
   std::int32_t width = 0, height = 0;
   Tovi::Guid codec;
   std::uint16_t encType = 0;
-  std::uint32_t sizeField = streaminfo::kSize;
+  std::uint32_t sizeField = records::VideoStreamInfo::kSize;
 };
 
 struct NodePlan {
@@ -64,7 +64,7 @@ struct NodePlan {
   std::vector<VideoInfo> infos;  // none: an audio chunk
   std::uint32_t frameBytes = 0;  // video bytes behind the stream infos
   std::uint32_t audioBytes = 0, audioStreams = 0, metaBytes = 0, metaItems = 0;
-  std::uint32_t sizeField = chunknode::kSize;
+  std::uint32_t sizeField = records::ChunkNode::kSize;
   std::uint32_t garbageBefore = 0;    // bytes a torn write left in front of the chunk
   bool garbageEndsUnaligned = false;  // lengthen them so the chunk starts off a 4-byte boundary
   std::uint64_t payloadSeed = 0;

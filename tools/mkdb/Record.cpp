@@ -2,37 +2,51 @@
 
 #include <cassert>
 
+#include "records/Access.h"
+
 namespace merovin::mkdb {
 
-Record& Record::U8(std::size_t offset, std::uint8_t v) {
-  assert(offset < bytes_.size());
-  bytes_[offset] = v;
+// Each write asserts that the field lies inside the record.
+Record& Record::U8(const records::Field& f, std::uint8_t v) {
+  assert(f.End() <= bytes_.size());
+  records::PutU8(bytes_.data(), f, v);
   return *this;
 }
 
-Record& Record::U16(std::size_t offset, std::uint16_t v) {
-  for (std::size_t i = 0; i < 2; ++i) U8(offset + i, static_cast<std::uint8_t>(v >> (8 * i)));
+Record& Record::U16(const records::Field& f, std::uint16_t v) {
+  assert(f.End() <= bytes_.size());
+  records::PutU16(bytes_.data(), f, v);
   return *this;
 }
 
-Record& Record::U32(std::size_t offset, std::uint32_t v) {
-  for (std::size_t i = 0; i < 4; ++i) U8(offset + i, static_cast<std::uint8_t>(v >> (8 * i)));
+Record& Record::U32(const records::Field& f, std::uint32_t v) {
+  assert(f.End() <= bytes_.size());
+  records::PutU32(bytes_.data(), f, v);
   return *this;
 }
 
-Record& Record::U64(std::size_t offset, std::uint64_t v) {
-  for (std::size_t i = 0; i < 8; ++i) U8(offset + i, static_cast<std::uint8_t>(v >> (8 * i)));
+Record& Record::S32(const records::Field& f, std::int32_t v) {
+  assert(f.End() <= bytes_.size());
+  records::PutS32(bytes_.data(), f, v);
   return *this;
 }
 
-Record& Record::Guid(std::size_t offset, const Tovi::Guid& g) {
-  assert(offset + 16 <= bytes_.size());
-  g.ToBytes(bytes_.data() + offset);
+Record& Record::S64(const records::Field& f, std::int64_t v) {
+  assert(f.End() <= bytes_.size());
+  records::PutS64(bytes_.data(), f, v);
   return *this;
 }
 
-Record& Record::StreamId(std::size_t offset, const Tovi::Guid& g, std::uint8_t index) {
-  return Guid(offset, g).U8(offset + 16, index);
+Record& Record::Guid(const records::Field& f, const Tovi::Guid& g) {
+  assert(f.End() <= bytes_.size());
+  records::PutGuid(bytes_.data(), f, g);
+  return *this;
+}
+
+Record& Record::StreamId(const records::Field& f, const Tovi::Guid& g, std::uint8_t index) {
+  assert(f.End() <= bytes_.size());
+  records::PutStream(bytes_.data(), f, {g, index});
+  return *this;
 }
 
 std::uint32_t LoadU32At(const Bytes& bytes, std::size_t offset) {

@@ -9,38 +9,38 @@ namespace merovin::mkdb {
 namespace {
 
 Record SchemaHeader(const Plan& plan, const std::vector<BlockSummary>& summaries) {
-  using namespace schemafile;
+  using F = records::SchemaHeader;
   std::uint64_t size = 0;
   std::uint32_t recTypes = 0;
   for (const BlockSummary& s : summaries) {
     size += s.fileBytes;
     recTypes |= s.recType;
   }
-  Record h(kHeaderSize);
-  h.U32(kStructSize, kHeaderSize).U32(kVersion, 1).U32(kOemId, 0);
-  h.U32(kPdbType, static_cast<std::uint32_t>(plan.options.type)).Guid(kVolumeId, plan.volumeId);
+  Record h(F::kSize);
+  h.U32(F::StructSize, F::kSize).U32(F::Version, 1).U32(F::OemId, 0);
+  h.U32(F::PdbType, static_cast<std::uint32_t>(plan.options.type)).Guid(F::VolumeId, plan.volumeId);
   // Mounted and recording: each chain's last block is still being written.
-  h.U32(kMountState, 1).U8(kNowWriting, 1).S64(kSize, static_cast<std::int64_t>(size)).U32(kRecType, recTypes);
-  h.U32(kBlockCount, static_cast<std::uint32_t>(plan.blocks.size()));
-  h.U32(kAllocColSize, plan.allocCols).U32(kAllocRowSize, plan.allocRows);
+  h.U32(F::MountState, 1).U8(F::NowWriting, 1).S64(F::Size, static_cast<std::int64_t>(size));
+  h.U32(F::RecType, recTypes).U32(F::BlockCount, static_cast<std::uint32_t>(plan.blocks.size()));
+  h.U32(F::AllocColSize, plan.allocCols).U32(F::AllocRowSize, plan.allocRows);
   return h;
 }
 
 Record SchemaBlockRecord(const Plan& plan, const BlockPlan& block, const BlockSummary& s) {
-  using namespace schemafile;
+  using F = records::SchemaBlock;
   const StreamPlan& stream = plan.streams[block.stream];
   const std::uint64_t total = s.normalBytes + s.motionBytes + s.alarmBytes;
-  Record r(kBlockSize);
-  r.U32(kBlockId, block.id).StreamId(kStreamId, stream.guid, stream.index);
-  r.U32(kMountRecType, s.recType).U32(kBlockRecType, s.recType);
-  r.S64(kStartTime, s.startTime).S64(kEndTime, s.endTime);
-  r.U32(kStartOverlapId, 0).U32(kEndOverlapId, 0).U32(kLastOverlapId, 0).U32(kOrder, block.order);
-  r.U32(kFlags, block.nextId == kNoBlockId ? 1 : 0);  // 1: open for writing
-  r.U32(kRecSize, static_cast<std::uint32_t>(total));
-  r.U32(kNormalRecSize, static_cast<std::uint32_t>(s.normalBytes));
-  r.U32(kMotionRecSize, static_cast<std::uint32_t>(s.motionBytes));
-  r.U32(kAlarmRecSize, static_cast<std::uint32_t>(s.alarmBytes));
-  r.U32(kAddonRecSize, 0).U32(kEtcRecSize, 0).U32(kDummyRecSize, 0);
+  Record r(F::kSize);
+  r.U32(F::BlockId, block.id).StreamId(F::StreamId, stream.guid, stream.index);
+  r.U32(F::MountRecType, s.recType).U32(F::RecType, s.recType);
+  r.S64(F::StartTime, s.startTime).S64(F::EndTime, s.endTime);
+  r.U32(F::StartOverlapId, 0).U32(F::EndOverlapId, 0).U32(F::LastOverlapId, 0).U32(F::Order, block.order);
+  r.U32(F::Flags, block.nextId == kNoBlockId ? 1 : 0);  // 1: open for writing
+  r.U32(F::RecSize, static_cast<std::uint32_t>(total));
+  r.U32(F::NormalRecSize, static_cast<std::uint32_t>(s.normalBytes));
+  r.U32(F::MotionRecSize, static_cast<std::uint32_t>(s.motionBytes));
+  r.U32(F::AlarmRecSize, static_cast<std::uint32_t>(s.alarmBytes));
+  r.U32(F::AddonRecSize, 0).U32(F::EtcRecSize, 0).U32(F::DummyRecSize, 0);
   return r;
 }
 
@@ -56,8 +56,8 @@ bool Damaged(const Plan& plan, DamageKind kind) {
 }  // namespace
 
 std::uint64_t SchemaChecksumOffset(const Plan& plan) {
-  using namespace schemafile;
-  return kHeaderSize + std::uint64_t{kBlockSize} * plan.blocks.size() + kTrailerSize;
+  return records::SchemaHeader::kSize + std::uint64_t{records::SchemaBlock::kSize} * plan.blocks.size() +
+         records::ChecksumTrailer::kSize;
 }
 
 Bytes BuildSchemaFile(const Plan& plan, const std::vector<BlockSummary>& summaries) {
@@ -67,28 +67,30 @@ Bytes BuildSchemaFile(const Plan& plan, const std::vector<BlockSummary>& summari
     SchemaBlockRecord(plan, plan.blocks[b], summaries[b]).AppendTo(bytes);
   std::vector<std::uint8_t> crc = Crc32(bytes);
   if (Damaged(plan, DamageKind::SchemaChecksum)) crc.back() ^= 0x5A;
-  Record trailer(schemafile::kTrailerSize);
-  trailer.U32(0, schemafile::kTrailerSize).U32(4, static_cast<std::uint32_t>(crc.size())).AppendTo(bytes);
+  using T = records::ChecksumTrailer;
+  Record trailer(T::kSize);
+  trailer.U32(T::TrailerSize, T::kSize).U32(T::Length, static_cast<std::uint32_t>(crc.size())).AppendTo(bytes);
   bytes.insert(bytes.end(), crc.begin(), crc.end());
   return bytes;
 }
 
 Bytes BuildLastWriteFile(const Plan& plan, const std::vector<BlockSummary>& summaries) {
-  using namespace lastwritefile;
+  using H = records::LastWriteBlockHeader;
+  using E = records::LastWriteBlockEntry;
   Bytes bytes;
-  Record h(kHeaderSize);
-  h.U32(kStructSize, kHeaderSize).U32(kVersion, 1).U32(kOemId, 0);
-  h.U32(kPdbType, static_cast<std::uint32_t>(plan.options.type));
-  h.U32(kStreamCount, static_cast<std::uint32_t>(plan.streams.size())).AppendTo(bytes);
+  Record h(H::kSize);
+  h.U32(H::StructSize, H::kSize).U32(H::Version, 1).U32(H::OemId, 0);
+  h.U32(H::PdbType, static_cast<std::uint32_t>(plan.options.type));
+  h.U32(H::StreamCount, static_cast<std::uint32_t>(plan.streams.size())).AppendTo(bytes);
   for (std::size_t b = 0; b < plan.blocks.size(); ++b) {
     const BlockPlan& block = plan.blocks[b];
     if (block.nextId != kNoBlockId) continue;  // only each chain's last block
     const StreamPlan& stream = plan.streams[block.stream];
     const BlockSummary& s = summaries[b];
-    Record e(kEntrySize);
-    e.StreamId(kStreamId, stream.guid, stream.index).U32(kLastBlockId, block.id);
-    e.S32(kLastBlobIndexOffset, s.lastIndexOffset).S32(kLastBlobDataOffset, s.lastNodeOffset);
-    e.U32(kLastPrevChunkSize, s.lastPrevChunkSize).S32(kLastTimelineOffset, s.lastTimelineOffset);
+    Record e(E::kSize);
+    e.StreamId(E::StreamId, stream.guid, stream.index).U32(E::LastBlockId, block.id);
+    e.S32(E::LastBlobIndexOffset, s.lastIndexOffset).S32(E::LastBlobDataOffset, s.lastNodeOffset);
+    e.U32(E::LastPrevChunkSize, s.lastPrevChunkSize).S32(E::LastTimelineOffset, s.lastTimelineOffset);
     e.AppendTo(bytes);
   }
   return bytes;

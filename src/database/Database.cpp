@@ -1,0 +1,124 @@
+#include "database/Database.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/FileIo.h"
+#include "records/Access.h"
+
+namespace merovin::db {
+
+using records::SchemaBlock;
+using records::SchemaHeader;
+
+SchemaEntry SchemaEntry::FromRecord(const std::uint8_t* r, std::uint64_t offset) {
+  SchemaEntry e;
+  e.id = records::GetU32(r, SchemaBlock::BlockId);
+  e.stream = records::GetStream(r, SchemaBlock::StreamId);
+  e.recType = records::GetU32(r, SchemaBlock::RecType);
+  e.startTime = records::GetS64(r, SchemaBlock::StartTime);
+  e.endTime = records::GetS64(r, SchemaBlock::EndTime);
+  e.order = records::GetU32(r, SchemaBlock::Order);
+  e.flags = records::GetU32(r, SchemaBlock::Flags);
+  e.offset = offset;
+  return e;
+}
+
+std::uint32_t SchemaFile::HeaderU32(const records::Field& field) const { return records::GetU32(header.data(), field); }
+
+SchemaFile ReadSchemaFile(const std::string& path) {
+  SchemaFile schema;
+  Tovi::FileIo file;
+  if (!file.Open(path)) return schema;
+  schema.opened = true;
+  schema.size = file.Size();
+  file.Read(schema.header.data(), schema.header.size());
+
+  // The grid of AllocRowSize rows of AllocColSize slots holds at most
+  // BlockCount records; a record the file does not hold in full ends it.
+  const std::uint64_t slots =
+      std::uint64_t{schema.HeaderU32(SchemaHeader::AllocRowSize)} * schema.HeaderU32(SchemaHeader::AllocColSize);
+  const std::uint64_t count = std::min<std::uint64_t>(slots, schema.HeaderU32(SchemaHeader::BlockCount));
+  const std::uint64_t held = schema.size > SchemaHeader::kSize ? (schema.size - SchemaHeader::kSize) / SchemaBlock::kSize : 0;
+  schema.blocks.reserve(static_cast<std::size_t>(std::min(count, held)));
+  file.SeekFromBegin(SchemaHeader::kSize);
+  std::array<std::uint8_t, SchemaBlock::kSize> record{};
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (file.Read(record.data(), record.size()) != record.size()) break;
+    schema.blocks.push_back(SchemaEntry::FromRecord(record.data(), SchemaHeader::kSize + i * SchemaBlock::kSize));
+  }
+  return schema;
+}
+
+std::optional<BlockFileHeader> ReadBlockFileHeader(const std::string& path) {
+  Tovi::FileIo file;
+  if (!file.Open(path)) return std::nullopt;
+  return BlockFileHeader{ReadBlockHeader(file), file.Size()};
+}
+
+std::vector<Chain> FollowChains(const std::vector<ChainLink>& links) {
+  std::unordered_map<std::uint32_t, const ChainLink*> byId;
+  byId.reserve(links.size());
+  std::vector<const ChainLink*> unique;
+  for (const ChainLink& link : links)
+    if (byId.emplace(link.id, &link).second) unique.push_back(&link);
+
+  std::unordered_set<std::uint32_t> placed;
+  std::vector<Chain> chains;
+  auto follow = [&](const ChainLink* from) {
+    Chain chain;
+    for (const ChainLink* at = from; at;) {
+      if (!placed.insert(at->id).second) {
+        chain.cycle = true;
+        break;
+      }
+      chain.blocks.push_back(at->id);
+      const auto next = byId.find(at->next);
+      at = at->next == records::kNoBlockId || next == byId.end() ? nullptr : next->second;
+    }
+    chains.push_back(std::move(chain));
+  };
+  // Starts: no previous block, or one the links do not hold.
+  for (const ChainLink* link : unique)
+    if (link->prev == records::kNoBlockId || !byId.contains(link->prev)) follow(link);
+  // What is left lies on closed cycles (or behind one); smallest id first.
+  std::sort(unique.begin(), unique.end(), [](const ChainLink* a, const ChainLink* b) { return a->id < b->id; });
+  for (const ChainLink* link : unique)
+    if (!placed.contains(link->id)) follow(link);
+  return chains;
+}
+
+std::optional<Database> Database::Open(const std::string& path) {
+  std::optional<Location> location = LocateDatabase(path);
+  if (!location) return std::nullopt;
+  Database database;
+  database.location_ = std::move(*location);
+  database.schema_ = ReadSchemaFile(database.location_.schemaFile);
+  if (!database.schema_.opened) return std::nullopt;
+  const auto& blocks = database.schema_.blocks;
+  database.byId_.resize(blocks.size());
+  for (std::uint32_t i = 0; i < blocks.size(); ++i) database.byId_[i] = i;
+  std::stable_sort(database.byId_.begin(), database.byId_.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return blocks[a].id < blocks[b].id; });
+  return database;
+}
+
+const SchemaEntry* Database::FindBlock(std::uint32_t id) const {
+  const auto& blocks = schema_.blocks;
+  auto at = std::lower_bound(byId_.begin(), byId_.end(), id,
+                             [&](std::uint32_t index, std::uint32_t key) { return blocks[index].id < key; });
+  return at != byId_.end() && blocks[*at].id == id ? &blocks[*at] : nullptr;
+}
+
+std::vector<Database::Stream> Database::Streams() const {
+  std::map<records::StreamKey, std::vector<std::size_t>> byStream;
+  for (std::size_t i = 0; i < schema_.blocks.size(); ++i) byStream[schema_.blocks[i].stream].push_back(i);
+  std::vector<Stream> streams;
+  streams.reserve(byStream.size());
+  for (auto& [key, indexes] : byStream) streams.push_back({key, std::move(indexes)});
+  return streams;
+}
+
+}  // namespace merovin::db

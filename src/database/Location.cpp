@@ -1,0 +1,137 @@
+#include "database/Location.h"
+
+#include <string_view>
+
+#include "base/FileIo.h"
+#include "nav/PathRules.h"
+#include "nav/PathText.h"
+#include "nav/Separator.h"
+
+namespace merovin::db {
+namespace {
+
+bool IsSeparator(char c) { return std::string_view(kPathSeparators).find(c) != std::string_view::npos; }
+
+// The path less its trailing separators; a lone "/" stays.
+std::string WithoutTrailingSeparators(std::string path) {
+  while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
+  return path;
+}
+
+// The folder in front of the last component; none when there is none.
+std::optional<std::string> Parent(const std::string& path) {
+  const std::size_t cut = path.find_last_of(kPathSeparators);
+  if (cut == std::string::npos) return std::nullopt;
+  return cut == 0 ? path.substr(0, 1) : path.substr(0, cut);
+}
+
+std::string LastComponent(const std::string& path) {
+  const std::size_t cut = path.find_last_of(kPathSeparators);
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (!path.empty() && !IsSeparator(path.back())) path += kSeparator;
+  return path.append(name);
+}
+
+std::string SchemaFileOf(const std::string& typeFolder) {
+  return Join(Join(typeFolder, "Schema"), "Database.scm");
+}
+
+bool IsBlockEnding(const std::string& ending) {
+  for (BlockFileKind kind : kBlockFileKinds)
+    if (ending == Extension(kind)) return true;
+  return false;
+}
+
+Location Make(const std::string& typeFolder, const std::string& schemaFile) {
+  Location at;
+  at.typeFolder = typeFolder;
+  at.schemaFile = schemaFile;
+  at.lastWriteBlockFile = schemaFile.substr(0, schemaFile.size() - 4) + ".lbk";
+  // The root lies above the Database folder; a type folder kept elsewhere
+  // has its own parent as the root.
+  const std::optional<std::string> database = Parent(typeFolder);
+  at.root = database ? *database : std::string();
+  if (database && LastComponent(*database) == "Database") {
+    if (auto above = Parent(*database)) at.root = *above;
+  }
+  return at;
+}
+
+// The type folder in front of the last marker folder of a file's path.
+std::optional<std::string> TypeFolderBefore(const std::string& path, std::string_view marker,
+                                            std::string_view fallback) {
+  const auto at = FindMarkerFolder(path, marker, fallback);
+  if (!at || *at == 0) return std::nullopt;
+  return WithoutTrailingSeparators(path.substr(0, *at));
+}
+
+std::optional<Location> FromFile(const std::string& path) {
+  // Endings compare with A to Z lowered.
+  const std::string ending = PathEnding(path).value_or("");
+  if (ending == ".scm" || ending == ".lbk") {
+    const std::string schema = path.substr(0, path.size() - 4) + ".scm";
+    if (!Tovi::FileSys::IsExistFile(schema)) return std::nullopt;
+    const auto schemaFolder = Parent(schema);
+    const auto typeFolder = schemaFolder ? Parent(*schemaFolder) : std::nullopt;
+    return Make(typeFolder ? *typeFolder : std::string(), schema);
+  }
+  if (!IsBlockEnding(ending)) return std::nullopt;
+  const auto typeFolder = TypeFolderBefore(path, "Data", "data");
+  if (!typeFolder || !Tovi::FileSys::IsExistFile(SchemaFileOf(*typeFolder))) return std::nullopt;
+  return Make(*typeFolder, SchemaFileOf(*typeFolder));
+}
+
+std::optional<Location> FromFolder(const std::string& folder) {
+  // A type folder, or its Schema or Data folder.
+  if (Tovi::FileSys::IsExistFile(SchemaFileOf(folder))) return Make(folder, SchemaFileOf(folder));
+  const std::string name = LowerAsciiLetters(LastComponent(folder));
+  if (name == "schema" || name == "data") {
+    if (auto parent = Parent(folder); parent && Tovi::FileSys::IsExistFile(SchemaFileOf(*parent)))
+      return Make(*parent, SchemaFileOf(*parent));
+  }
+  // The Database folder, or the root above it: the drop's decision.
+  for (const std::string& dropped : {folder, Join(folder, "Database")}) {
+    const std::string schema = ResolveDroppedFolder(dropped);
+    if (schema != dropped && Tovi::FileSys::IsExistFile(schema)) return FromFile(schema);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const char* Extension(BlockFileKind kind) {
+  switch (kind) {
+    case BlockFileKind::Index: return ".bdx";
+    case BlockFileKind::Data: return ".bdt";
+    case BlockFileKind::Timeline: return ".btl";
+  }
+  return "";
+}
+
+std::string Location::BlockFilePath(std::uint32_t blockId, BlockFileKind kind) const {
+  return Join(Join(typeFolder, "Data"), FormatBlockPath(blockId)) + Extension(kind);
+}
+
+std::string Location::Relative(const std::string& path) const {
+  std::string relative = path;
+  if (!root.empty() && path.size() > root.size() && path.compare(0, root.size(), root) == 0) {
+    const std::size_t skip = IsSeparator(root.back()) ? root.size() : root.size() + 1;
+    if (IsSeparator(root.back()) || IsSeparator(path[root.size()])) relative = path.substr(skip);
+  }
+  for (char& c : relative)
+    if (IsSeparator(c)) c = '/';
+  return relative;
+}
+
+std::optional<Location> LocateDatabase(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  if (Tovi::FileSys::IsExistFile(path)) return FromFile(path);
+  if (Tovi::FileSys::IsExistFolder(path)) return FromFolder(WithoutTrailingSeparators(path));
+  return std::nullopt;
+}
+
+}  // namespace merovin::db

@@ -1,0 +1,35 @@
+#pragma once
+// Where a database's files lie, found from any path inside it: a file of the
+// tree, the type folder or its Schema or Data folder, the Database folder, or
+// the root folder above it.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace merovin::db {
+
+enum class BlockFileKind : std::uint8_t { Index, Data, Timeline };
+inline constexpr BlockFileKind kBlockFileKinds[] = {BlockFileKind::Index, BlockFileKind::Data,
+                                                    BlockFileKind::Timeline};
+// ".bdx", ".bdt" or ".btl".
+const char* Extension(BlockFileKind kind);
+
+struct Location {
+  std::string root;        // the folder above "Database" (what paths are relative to)
+  std::string typeFolder;  // root/Database/{type GUID}
+  std::string schemaFile;  // typeFolder/Schema/Database.scm
+  std::string lastWriteBlockFile;
+
+  // typeFolder/Data/F/B plus the kind's extension.
+  std::string BlockFilePath(std::uint32_t blockId, BlockFileKind kind) const;
+  // The path relative to the root, with "/" between components; a path
+  // outside the root comes back whole.
+  std::string Relative(const std::string& path) const;
+};
+
+// The database of a path: for a database folder or root, the first type
+// whose schema file exists (the drop's decision); for a path inside a type
+// folder, that type. None when no schema file exists there.
+std::optional<Location> LocateDatabase(const std::string& path);
+
+}  // namespace merovin::db

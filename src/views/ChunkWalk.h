@@ -1,0 +1,68 @@
+#pragma once
+// The walk over the chunks of a blob data file, shared by the blob data
+// view, the database check and the footage export: from nFirstNodeOffset,
+// node by node by the payload sizes, up to nLastNodeOffset; behind a damaged
+// node, a scan for the next node size field, and on from there.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "base/FileIo.h"
+#include "records/Layouts.h"
+#include "views/BlockHeader.h"
+#include "views/ResyncScan.h"
+
+namespace merovin {
+
+// A walked node, then its first stream info (when it has one).
+constexpr std::uint32_t kChunkRowSize = kChunkNodeSize + records::VideoStreamInfo::kSize;
+using ChunkRow = std::array<std::uint8_t, kChunkRowSize>;
+
+enum class NodeState : std::uint8_t {
+  Whole,
+  Broken,    // a size field is wrong; the walk resumes by a scan
+  CutShort,  // the file ended within the stream infos; the walk ends
+};
+
+// Why a walk ended.
+enum class WalkEnd : std::uint8_t {
+  PastLast,      // the next chunk starts past nLastNodeOffset: the normal end
+  FileEnded,     // a node the file does not hold in full, at or before nLastNodeOffset
+  CutShort,      // the file ended within a node's stream infos
+  NoNextNode,    // the scan behind a broken node found no further node
+  Stopped,       // the visitor asked to stop
+};
+
+struct WalkedNode {
+  const ChunkRow& row;     // the node and its first stream info
+  std::uint64_t start;     // the node's file position
+  NodeState state;
+  bool hasStreamInfo;      // the row holds a first stream info
+  // For a broken node: where the scan behind it found the next node, if it
+  // did. The bytes from start up to there are the damage the walk skipped.
+  std::optional<std::uint64_t> next;
+};
+
+class ChunkVisitor {
+ public:
+  virtual ~ChunkVisitor() = default;
+  // False stops the walk.
+  virtual bool OnNode(const WalkedNode& node) = 0;
+};
+
+struct WalkResult {
+  WalkEnd end = WalkEnd::PastLast;
+  std::uint64_t position = 0;  // where the walk stood when it ended
+  bool broken = false;         // at least one node was not whole
+};
+
+// Walks the chunks of an open blob data file whose header was read. Node
+// starts only ever move forward, so no node is read twice and the walk ends
+// in every file. The payloads are skipped, never read.
+WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisitor& visitor);
+
+// Where the chunk behind a whole node starts: the sizes are unsigned and
+// summed in 64 bits, so that no sum wraps.
+std::uint64_t NextChunkStart(std::uint64_t start, const std::uint8_t* node);
+
+}  // namespace merovin

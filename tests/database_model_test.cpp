@@ -1,0 +1,166 @@
+// The database model: finding a database from any path inside it, reading
+// its schema file, paths relative to its root, and following chains.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "database/DataDamage.h"
+#include "database/Database.h"
+#include "mkdb/Database.h"
+#include "support/TempDir.h"
+
+namespace merovin::test {
+namespace {
+
+class DemoDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(mkdb::WriteDatabaseTree(dir.Path(), options, summary, error)) << error;
+    type = dir.Path() + "/" + std::filesystem::path(summary.schemaFile).parent_path().parent_path().string();
+  }
+  TempDir dir;
+  mkdb::Options options;
+  mkdb::DatabaseSummary summary;
+  std::string type;  // the type folder
+};
+
+TEST_F(DemoDatabase, IsFoundFromAnyPathInsideIt) {
+  const std::string firstBlock = dir.Path() + "/" + summary.schemaFile;
+  const std::string data = type + "/Data";
+  const std::string anyBlock =
+      std::filesystem::directory_iterator(std::filesystem::directory_iterator(data)->path())->path().string();
+  const std::string paths[] = {
+      dir.Join(summary.schemaFile), dir.Join(summary.lastWriteFile), anyBlock, type, type + "/", type + "/Schema",
+      data, dir.Join("Database"), dir.Join("Database/"), dir.Path(), dir.Path() + "/",
+  };
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::optional<db::Location> at = db::LocateDatabase(path);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->root, dir.Path());
+    EXPECT_EQ(at->typeFolder, type);
+    EXPECT_EQ(at->schemaFile, firstBlock);
+    EXPECT_EQ(at->lastWriteBlockFile, dir.Join(summary.lastWriteFile));
+    EXPECT_EQ(at->Relative(at->schemaFile), summary.schemaFile);
+  }
+}
+
+TEST_F(DemoDatabase, NothingIsFoundOutsideADatabase) {
+  const std::string outside = dir.MakeDir("elsewhere");
+  dir.Write("elsewhere/notes.bdx", {1, 2, 3});
+  for (const std::string& path : {outside, outside + "/notes.bdx", dir.Join("missing"), std::string(),
+                                  dir.Join("Database/{00000000-0000-0000-0000-000000000000}")}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(db::LocateDatabase(path));
+  }
+}
+
+TEST_F(DemoDatabase, ListsEveryBlockWithItsFiles) {
+  const std::optional<db::Database> database = db::Database::Open(dir.Path());
+  ASSERT_TRUE(database);
+  ASSERT_EQ(database->Blocks().size(), options.streams * options.blocks);
+  const auto streams = database->Streams();
+  ASSERT_EQ(streams.size(), options.streams);
+  for (const auto& stream : streams) EXPECT_EQ(stream.blocks.size(), options.blocks);
+  for (const db::SchemaEntry& block : database->Blocks()) {
+    EXPECT_EQ(database->FindBlock(block.id), &block);
+    for (db::BlockFileKind kind : db::kBlockFileKinds) {
+      const std::string path = database->BlockFilePath(block.id, kind);
+      const auto header = db::ReadBlockFileHeader(path);
+      ASSERT_TRUE(header) << path;
+      EXPECT_EQ(header->header.BlockId(), block.id);
+      EXPECT_TRUE(header->header.Stream() == block.stream);
+      EXPECT_EQ(database->Relative(path).find('\\'), std::string::npos);
+    }
+  }
+  EXPECT_EQ(database->FindBlock(0x7FFF7FFF), nullptr);
+}
+
+TEST(DataDamage, EachDamageTheWriterPutIsARangeWithItsLostTime) {
+  TempDir dir;
+  mkdb::Options options;
+  options.damage = true;
+  mkdb::DatabaseSummary summary;
+  std::string error;
+  ASSERT_TRUE(mkdb::WriteDatabaseTree(dir.Path(), options, summary, error)) << error;
+  for (const mkdb::DamageNote& note : summary.damage) {
+    if (note.kind == mkdb::DamageKind::SchemaChecksum) continue;
+    SCOPED_TRACE(note.Describe());
+    const std::optional<db::DataFileDamage> damage = db::WalkDataFileDamage(dir.Join(note.file));
+    ASSERT_TRUE(damage);
+    if (note.kind == mkdb::DamageKind::TruncatedDataFile) {
+      EXPECT_TRUE(damage->ranges.empty());
+      EXPECT_EQ(damage->walk.end, WalkEnd::FileEnded);
+      EXPECT_EQ(damage->walk.position, note.offset);
+      continue;
+    }
+    ASSERT_EQ(damage->ranges.size(), 1u);
+    const db::DamagedRange& range = damage->ranges[0];
+    EXPECT_EQ(range.start, note.offset);
+    EXPECT_EQ(range.end, note.resync);
+    EXPECT_TRUE(range.resumed);
+    ASSERT_TRUE(range.timeBefore && range.timeAfter);
+    EXPECT_GT(range.TimeLost(), 0);
+    // Torn-write bytes lie between two whole nodes; a broken node is lost.
+    const bool garbage = note.kind == mkdb::DamageKind::GarbageUnaligned ||
+                         note.kind == mkdb::DamageKind::GarbageAcrossScanPieces;
+    EXPECT_EQ(damage->wholeNodes, garbage ? options.nodes : options.nodes - 1);
+    EXPECT_EQ(damage->walk.end, WalkEnd::PastLast);
+  }
+}
+
+TEST(DataDamage, LostTimeNeverOverflows) {
+  db::DamagedRange range;
+  EXPECT_EQ(range.TimeLost(), 0);
+  range.timeBefore = INT64_MIN;
+  range.timeAfter = INT64_MAX;
+  EXPECT_EQ(range.TimeLost(), 0);
+  range.timeBefore = 10;
+  range.timeAfter = 5;
+  EXPECT_EQ(range.TimeLost(), 0);
+  range.timeAfter = 15;
+  EXPECT_EQ(range.TimeLost(), 5);
+}
+
+TEST(DatabaseLocation, RelativePaths) {
+  db::Location at;
+  at.root = "/data/case 7";
+  EXPECT_EQ(at.Relative("/data/case 7/Database/x.scm"), "Database/x.scm");
+  EXPECT_EQ(at.Relative("/data/case 70/Database/x.scm"), "/data/case 70/Database/x.scm");
+  EXPECT_EQ(at.Relative("/other/x.scm"), "/other/x.scm");
+  at.root = "/";
+  EXPECT_EQ(at.Relative("/Database/x.scm"), "Database/x.scm");
+}
+
+TEST(FollowChains, OrdersBlocksAndSurvivesBadLinks) {
+  constexpr std::uint32_t kNone = records::kNoBlockId;
+  struct Case {
+    const char* what;
+    std::vector<db::ChainLink> links;
+    std::vector<std::vector<std::uint32_t>> chains;
+    std::vector<bool> cycles;
+  };
+  const Case cases[] = {
+      {"one chain, listed out of order", {{2, 1, 3}, {1, kNone, 2}, {3, 2, kNone}}, {{1, 2, 3}}, {false}},
+      {"two chains", {{1, kNone, 2}, {2, 1, kNone}, {5, kNone, 6}, {6, 5, kNone}}, {{1, 2}, {5, 6}}, {false, false}},
+      {"a next link to a missing block ends the chain", {{1, kNone, 9}}, {{1}}, {false}},
+      {"a previous link to a missing block starts one", {{4, 8, 5}, {5, 4, kNone}}, {{4, 5}}, {false}},
+      {"a closed cycle starts at its smallest id", {{3, 2, 1}, {1, 3, 2}, {2, 1, 3}}, {{1, 2, 3}}, {true}},
+      {"a chain running into a cycle", {{1, kNone, 2}, {2, 1, 3}, {3, 2, 2}}, {{1, 2, 3}}, {true}},
+      {"a duplicate id counts once", {{1, kNone, kNone}, {1, kNone, 2}}, {{1}}, {false}},
+      {"a block naming itself", {{7, 7, 7}}, {{7}}, {true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<db::Chain> chains = db::FollowChains(c.links);
+    ASSERT_EQ(chains.size(), c.chains.size());
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+      EXPECT_EQ(chains[i].blocks, c.chains[i]);
+      EXPECT_EQ(chains[i].cycle, c.cycles[i]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace merovin::test
