@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/FileIo.h"
+#include "bare_loops.h"
 #include "bench_files.h"
 #include "views/BlobDataView.h"
 #include "views/BlobEntryViews.h"
@@ -21,25 +22,8 @@
 namespace merovin::bench {
 namespace {
 
-constexpr std::uint32_t kNodes = 200000;
-constexpr std::uint32_t kEntries = 1000000;
 constexpr std::uint64_t kScanBytes = 1ull << 30;
 
-// Reads a file once before it is measured, so that every benchmark meets it
-// in the page cache: the figures compare the code, not the disk (or, for
-// the sparse file, the kernel's filling of new zero pages).
-std::string Warm(const std::string& path) {
-  Tovi::FileIo file;
-  file.Open(path);
-  std::vector<std::uint8_t> buffer(kLargestScanPiece);
-  while (file.Read(buffer.data(), buffer.size()) > 0) {
-  }
-  return path;
-}
-
-std::string DataFile() { return Warm(BlobDataFile(kNodes)); }
-std::string IndexFile() { return Warm(BlobEntryFile(".bdx", kEntries)); }
-std::string TimelineFile() { return Warm(BlobEntryFile(".btl", kEntries)); }
 std::string NoMatchFile() { return Warm(ZeroFile(kScanBytes)); }
 
 // With MEROVIN_BENCH_KEEP_FREED_PAGES=1 the allocator keeps the pages a
@@ -86,45 +70,6 @@ void ViewFill(benchmark::State& state, void (*show)(const std::string&, ViewTarg
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FileSize(path)));
 }
 
-// A walk without rows or checks: open, header, then `step` (one record's
-// reads; false at the end) while the position lies up to nLastNodeOffset.
-template <class Step>
-void BareLoop(benchmark::State& state, const std::string& path, Step step) {
-  std::size_t rows = 0;
-  for (auto _ : state) {
-    Tovi::FileIo io;
-    io.Open(path);
-    const BlockHeader header = ReadBlockHeader(io);
-    io.SeekFromBegin(header.FirstNodeOffset());
-    rows = 0;
-    while (WalkPosition(io.Tell()) <= header.LastNodeOffset() && step(io)) ++rows;
-  }
-  state.counters["rows"] = static_cast<double>(rows);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FileSize(path)));
-}
-
-// The entry walk's reads, entry by entry.
-void BareEntryLoop(benchmark::State& state, std::string (*file)()) {
-  std::array<std::uint8_t, kBlobEntrySize> entry{};
-  BareLoop(state, file(), [&](Tovi::FileIo& io) {
-    benchmark::DoNotOptimize(entry);
-    return io.Read(entry.data(), entry.size()) == entry.size();
-  });
-}
-
-// The chunk walk's reads: node, first stream info, seek behind the payloads.
-void BareChunkLoop(benchmark::State& state) {
-  std::array<std::uint8_t, kChunkRowSize> row{};
-  BareLoop(state, DataFile(), [&](Tovi::FileIo& io) {
-    benchmark::DoNotOptimize(row);
-    const std::uint64_t start = io.Tell();
-    if (io.Read(row.data(), kChunkNodeSize) != kChunkNodeSize) return false;
-    if (io.Read(row.data() + kChunkNodeSize, kVideoStreamInfoSize) != kVideoStreamInfoSize) return false;
-    return io.SeekFromBegin(
-               static_cast<std::int64_t>(start + kChunkNodeSize + kVideoBytes + kAudioBytes + kMetaBytes)) != 0;
-  });
-}
-
 void ScanWithoutMatch(benchmark::State& state) {
   const std::string path = NoMatchFile();
   for (auto _ : state) {
@@ -154,7 +99,7 @@ BENCHMARK_CAPTURE(BareEntryLoop, blob_index_1M, IndexFile)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(ViewFill, blob_timeline_1M, ShowBlobTimeline, TimelineFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareEntryLoop, blob_timeline_1M, TimelineFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ViewFill, blob_data_200k, ShowBlobData, DataFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareChunkLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareChunkLoop, blob_data_200k, DataFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanWithoutMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemchrRead)->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
+
+#include "base/Time.h"
 
 namespace Tovi {
 namespace {
@@ -37,7 +38,7 @@ Crypto* CreateCrypto(int type) {
 void DestroyCrypto(Crypto* engine) { delete engine; }
 
 int BasesInit() {
-  tzset();
+  ReloadTimeZone();
   return 1;
 }
 

@@ -1,6 +1,5 @@
 #include "base/Guid.h"
 
-#include <cstdio>
 
 namespace Tovi {
 
@@ -53,13 +52,37 @@ bool Guid::Parse(const std::string& text, Guid& out) {
   return true;
 }
 
+namespace {
+
+// Upper-case hex digits of `count` bytes of `value`, most significant first.
+char* WriteHex(char* out, std::uint64_t value, int count) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int i = 2 * count - 1; i >= 0; --i, value >>= 4) out[i] = kDigits[value & 15];
+  return out + 2 * count;
+}
+
+}  // namespace
+
+char* Guid::Write(char* out) const {
+  *out++ = '{';
+  out = WriteHex(out, Data1, 4);
+  *out++ = '-';
+  out = WriteHex(out, Data2, 2);
+  *out++ = '-';
+  out = WriteHex(out, Data3, 2);
+  *out++ = '-';
+  out = WriteHex(out, std::uint64_t{Data4[0]} << 8 | Data4[1], 2);
+  *out++ = '-';
+  std::uint64_t node = 0;
+  for (int i = 2; i < 8; ++i) node = node << 8 | Data4[i];
+  out = WriteHex(out, node, 6);
+  *out++ = '}';
+  return out;
+}
+
 std::string Guid::ToString(int) const {
   char text[40];
-  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                static_cast<unsigned>(Data1), static_cast<unsigned>(Data2),
-                static_cast<unsigned>(Data3), Data4[0], Data4[1], Data4[2], Data4[3], Data4[4],
-                Data4[5], Data4[6], Data4[7]);
-  return text;
+  return std::string(text, Write(text));
 }
 
 int Guid::Compare(const Guid& o) const {

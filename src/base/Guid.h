@@ -22,6 +22,8 @@ struct Guid {
 
   // Style 1: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hex.
   std::string ToString(int style = 1) const;
+  // Writes the style-1 text (38 characters) and returns its end.
+  char* Write(char* out) const;
   // Negative, 0 or positive: Data1, Data2, Data3, then Data4 byte by byte,
   // which is the order of the style-1 texts.
   int Compare(const Guid& other) const;

@@ -32,6 +32,41 @@ int TimeToLocalSysTime(std::int64_t time, SysTime& out) {
 }
 #endif
 
+namespace {
+
+// "00" to "99", so that each pair of digits is one copy.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* WritePair(char* out, int value) {
+  out[0] = kPairs[2 * value];
+  out[1] = kPairs[2 * value + 1];
+  return out + 2;
+}
+
+}  // namespace
+
+// Every field lies in its range (years 1 to 9999), so each takes exactly
+// its width.
+char* WriteDateTime(char* out, const SysTime& t) {
+  out = WritePair(WritePair(out, t.wYear / 100), t.wYear % 100);
+  *out++ = '/';
+  out = WritePair(out, t.wMonth);
+  *out++ = '/';
+  out = WritePair(out, t.wDay);
+  *out++ = ' ';
+  out = WritePair(out, t.wHour);
+  *out++ = ':';
+  out = WritePair(out, t.wMinute);
+  *out++ = ':';
+  out = WritePair(out, t.wSecond);
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + t.wMilliseconds / 100);
+  return WritePair(out, t.wMilliseconds % 100);
+}
+
 int GetDateTimeFormat(std::string& out, const std::string& pattern, const SysTime& t) {
   out.clear();
   char num[16];

@@ -21,6 +21,15 @@ struct SysTime {
 // instant cannot be converted or its local year is not 1 to 9999.
 int TimeToLocalSysTime(std::int64_t time, SysTime& out);
 
+// Reads the process's time zone again (TZ) after it changed: conversions
+// follow the new zone from then on, cached ones included. BasesInit does
+// this once.
+void ReloadTimeZone();
+
+// Writes "yyyy/MM/dd HH:mm:ss.fff" of a time that TimeToLocalSysTime filled
+// (23 characters) and returns the end.
+char* WriteDateTime(char* out, const SysTime& time);
+
 // Formats by a pattern of yyyy, MM, dd, HH, mm, ss and fff; other characters
 // stand as they are. Non-zero on success.
 int GetDateTimeFormat(std::string& out, const std::string& pattern, const SysTime& time);

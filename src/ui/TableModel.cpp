@@ -23,9 +23,12 @@ int TableModel::columnCount(const QModelIndex& parent) const {
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   switch (role) {
-    case Qt::DisplayRole:
-      return QString::fromStdString(
-          table_.CellText(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())));
+    case Qt::DisplayRole: {
+      CellBuffer cell;
+      const std::string_view text =
+          table_.Cell(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column()), cell);
+      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment((IsNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
                                                Qt::AlignVCenter));

@@ -34,8 +34,14 @@ enum class Form : std::uint8_t {
 
 // Bytes that a field of the form occupies.
 std::size_t FormWidth(Form form);
-// The field's text; bytes holds at least FormWidth(form) bytes.
+// Writes the field's text at `out` (room for kCellChars characters) and
+// returns its end; bytes holds at least FormWidth(form) bytes.
+char* WriteField(Form form, const std::uint8_t* bytes, char* out);
+// The field's text as a string.
 std::string FormatField(Form form, const std::uint8_t* bytes);
+// The most characters a text of the form can take: a column whose widest
+// text has this many needs no more measuring.
+std::size_t MaxTextWidth(Form form);
 
 // One field of a fixed header: a row "Item" / "Contents" of the header list.
 struct HeaderField {

@@ -53,27 +53,37 @@ RecordRow Table::Record(std::size_t row) const {
 
 std::size_t Table::RowCount() const { return textRows_.size() + recordRows_; }
 
-std::string Table::CellText(std::size_t row, std::size_t column) const {
+std::string_view Table::Cell(std::size_t row, std::size_t column, CellBuffer& buffer) const {
   if (row < textRows_.size()) {
     const auto& cells = textRows_[row];
-    return column < cells.size() ? cells[column] : std::string();
+    return column < cells.size() ? std::string_view(cells[column]) : std::string_view();
   }
   row -= textRows_.size();
-  if (row >= recordRows_ || !layout_ || column >= layout_->columns.size()) return {};
-  const RecordRow r = Record(row);
+  if (row >= recordRows_) return {};
+  return RecordCell(Record(row), column, buffer);
+}
+
+std::string_view Table::RecordCell(const RecordRow& r, std::size_t column, CellBuffer& buffer) const {
+  if (!layout_ || column >= layout_->columns.size()) return {};
   if (r.flags & kRowBroken) return column == 0 ? "Broken" : "-------";
   const ColumnSpec& spec = layout_->columns[column];
+  char* const text = buffer.data();
   switch (spec.source) {
-    case CellSource::RowNumber: return FormatGroupedNumber(static_cast<std::int64_t>(r.number));
-    case CellSource::RowOffset: return FormatGroupedNumber(static_cast<std::int64_t>(r.offset));
+    case CellSource::RowNumber: return {text, WriteGroupedNumber(text, static_cast<std::int64_t>(r.number))};
+    case CellSource::RowOffset: return {text, WriteGroupedNumber(text, static_cast<std::int64_t>(r.offset))};
     case CellSource::ExtraField:
       if (!(r.flags & kRowHasExtra)) return {};
       [[fallthrough]];
     case CellSource::Field:
       if (spec.offset + FormWidth(spec.form) > r.bytes.size()) return {};
-      return FormatField(spec.form, r.bytes.data() + spec.offset);
+      return {text, WriteField(spec.form, r.bytes.data() + spec.offset, text)};
   }
   return {};
+}
+
+std::string Table::CellText(std::size_t row, std::size_t column) const {
+  CellBuffer buffer;
+  return std::string(Cell(row, column, buffer));
 }
 
 std::vector<std::size_t> Table::SortRecords(

@@ -12,11 +12,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/LargeMemory.h"
 #include "views/Field.h"
+#include "views/ValueForms.h"
 
 namespace merovin {
 
@@ -88,8 +90,26 @@ class Table {
   RecordRow Record(std::size_t row) const;
 
   std::size_t RowCount() const;
-  // The text of a cell, formed now; empty outside the table.
+  // The text rows come first, the record rows after them.
+  std::size_t TextRowCount() const { return textRows_.size(); }
+  // The text of a cell, formed now into the caller's buffer (a text row's
+  // cell is handed out as it is stored); empty outside the table. Valid
+  // until the buffer is used again or the table changes.
+  std::string_view Cell(std::size_t row, std::size_t column, CellBuffer& buffer) const;
+  // The same text as a string.
   std::string CellText(std::size_t row, std::size_t column) const;
+  // Calls each(column, text) for the cells of a row in order, each formed
+  // into the buffer in turn; the row is looked up once, not per cell.
+  template <typename Each>
+  void ForEachCell(std::size_t row, CellBuffer& buffer, Each each) const {
+    const std::size_t columns = ColumnCount();
+    if (row < textRows_.size() || row >= RowCount()) {
+      for (std::size_t c = 0; c < columns; ++c) each(c, Cell(row, c, buffer));
+      return;
+    }
+    const RecordRow record = Record(row - textRows_.size());
+    for (std::size_t c = 0; c < columns; ++c) each(c, RecordCell(record, c, buffer));
+  }
 
   // Stable sort of the record rows by a comparison of their stored bytes
   // (negative: a before b). Returns, for each new display row, the display
@@ -102,6 +122,7 @@ class Table {
 
  private:
   std::size_t Stride() const;
+  std::string_view RecordCell(const RecordRow& record, std::size_t column, CellBuffer& buffer) const;
   std::size_t StorageIndex(std::size_t row) const { return order_.empty() ? row : order_[row]; }
 
   std::vector<Column> columns_;
