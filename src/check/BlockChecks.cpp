@@ -74,7 +74,7 @@ bool OpenBlockFile(Reporter& r, const db::SchemaEntry& e, BlockFileKind kind, Op
   if (!TypeFits(kind, h.BlockType()))
     r.Report("block.type-mismatch", f.path, Fields::BlockType.offset, e.id,
              "uBlockType: expected a type of a " + ext + " file, found " + FormatHex32(h.BlockType()) + " (" +
-                 BlockTypeName(h.BlockType()) + ")");
+                 std::string(BlockTypeName(h.BlockType())) + ")");
   if (h.StartTime() != e.startTime || h.EndTime() != e.endTime)
     r.Report("block.time-mismatch", f.path,
              h.StartTime() != e.startTime ? Fields::StartTime.offset : Fields::EndTime.offset, e.id,

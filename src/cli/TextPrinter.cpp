@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 #include "app/OutputBuffer.h"
 #include "cli/Printers.h"
@@ -146,7 +147,12 @@ void PrintText(const ShownState& state, std::ostream& stream) {
       out.Put('\n');
     }
   }
-  if (state.hexAsked) PrintHexDump(state.hex, out);
+  if (state.hexAsked) {
+    // A few lines at most: formed apart, then written with the rest.
+    std::ostringstream dump;
+    PrintHexDump(state.hex, dump);
+    out.Write(dump.str());
+  }
 }
 
 }  // namespace merovin
