@@ -11,7 +11,9 @@
 #include <map>
 #include <set>
 
+#ifndef _WIN32  // the fuzz bodies are POSIX-only
 #include "FuzzBodies.h"
+#endif
 #include "check/Checker.h"
 #include "mkdb/Database.h"
 #include "records/Layouts.h"
@@ -301,7 +303,8 @@ TEST(HostileCheck, EveryCaseEndsWithTheFindingItNames) {
   }
 }
 
-// The fuzz target's body in every build: each file of its small tree
+#ifndef _WIN32
+// The fuzz target's body in every POSIX build: each file of its small tree
 // emptied, cut to a few bytes, or filled with noise.
 TEST(CheckFuzzBody, EndsForEachFileReplaced) {
   for (std::uint8_t file = 0; file < 16; ++file) {
@@ -312,6 +315,7 @@ TEST(CheckFuzzBody, EndsForEachFileReplaced) {
     }
   }
 }
+#endif
 
 }  // namespace
 }  // namespace merovin::test
