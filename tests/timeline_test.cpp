@@ -310,9 +310,14 @@ TEST(TimelineDamage, BrokenNodesAndMissingDataFilesAreDamagedTime) {
   timeline::Timeline line = timeline::BuildOverview(*database, {});
   std::multiset<std::string> noted, found;
   std::string cutFile, cutFound;
+  // The writer names files with the platform's separator, the model with "/".
+  const auto slashes = [](std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  };
   for (const mkdb::DamageNote& note : summary.damage) {
-    if (note.kind != mkdb::DamageKind::SchemaChecksum) noted.insert(note.file);
-    if (note.kind == mkdb::DamageKind::TruncatedDataFile) cutFile = note.file;
+    if (note.kind != mkdb::DamageKind::SchemaChecksum) noted.insert(slashes(note.file));
+    if (note.kind == mkdb::DamageKind::TruncatedDataFile) cutFile = slashes(note.file);
   }
   for (timeline::StreamTimeline& s : line.streams) {
     timeline::ReadDamage(*database, s, {});
