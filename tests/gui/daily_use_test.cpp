@@ -188,7 +188,12 @@ class DailyUseTest : public QObject {
     QCOMPARE(dlg.GetController().CurrentPath(), a);
     QTest::mouseClick(dlg.ContentsList()->viewport(), Qt::ForwardButton);
     QCOMPARE(dlg.GetController().CurrentPath(), b);
-    QAction* back = dlg.ExtraBar()->actions()[0];
+    // The bar's states follow the history on its update timer, which a slow
+    // run may not have reached since the last move: take them now.
+    auto* bar = static_cast<ui::CDlgToolBar*>(dlg.ExtraBar());
+    bar->OnIdleUpdateCmdUI(true);
+    QAction* back = bar->actions()[0];
+    QVERIFY(back->isEnabled());
     back->trigger();
     QCOMPARE(dlg.GetController().CurrentPath(), a);
   }
