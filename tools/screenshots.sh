@@ -49,6 +49,8 @@ run --screenshot "$out/last-write-block.png" "${schema%.scm}.lbk"
 run --screenshot "$out/blob-data-broken.png" "$broken_bdt"
 run --screenshot "$out/header-hidden.png" --hide-header "$schema"
 run --screenshot "$out/empty.png"
+# The whole-database check's window on the damaged database.
+run --screenshot "$out/check-damaged.png" --check "$damaged_schema"
 # The whole screen under a window manager: where the window lands, its
 # frame, and how it fits a small and a large screen.
 run_wm() {
@@ -61,6 +63,7 @@ if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
   for size in 1366x768 2560x1440; do
     run_wm "$size" --screenshot "$out/screen-$size-schema-hex.png" --hex --select 1 "$schema"
     run_wm "$size" --screenshot "$out/screen-$size-broken-hex.png" --hex --select 2 "$broken_bdt"
+    run_wm "$size" --screenshot "$out/screen-$size-check.png" --check "$damaged_schema"
   done
 fi
 ls -1 "$out"/*.png

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "check/CheckText.h"
 #include "check/Checker.h"
 #include "cli/Printers.h"
 #include "views/ValueForms.h"
@@ -26,11 +27,6 @@ std::string CheckTable() {
     text += std::string(info.description) + "\n";
   }
   return text;
-}
-
-// Microseconds as seconds with three decimals: "12.345 s".
-std::string DurationText(std::int64_t micros) {
-  return std::to_string(micros / 1000000) + "." + std::to_string(micros % 1000000 / 1000 + 1000).substr(1) + " s";
 }
 
 // Prints each finding as it comes, in the chosen format.
@@ -72,17 +68,10 @@ class FindingPrinter {
     if (format_ == "json") {
       Json summary{{"files", s.files},         {"bytes", s.bytes},         {"blocks", s.blocks},
                    {"errors", s.errors},       {"warnings", s.warnings},   {"bytesLost", s.bytesLost},
-                   {"timeLost", s.timeLost},   {"timeLostText", DurationText(s.timeLost)}};
+                   {"timeLost", s.timeLost},   {"timeLostText", check::DurationText(s.timeLost)}};
       out_ << (printed_ == 0 ? "]" : "\n]") << ",\n\"summary\":" << Dump(summary) << "}\n";
     } else if (format_ == "text") {
-      out_ << "Checked " << root << "\n"
-           << "  files read: " << FormatGroupedNumber(static_cast<std::int64_t>(s.files)) << " ("
-           << FormatGroupedNumber(static_cast<std::int64_t>(s.bytes)) << " bytes), blocks: "
-           << FormatGroupedNumber(static_cast<std::int64_t>(s.blocks)) << "\n"
-           << "  findings: " << s.errors << (s.errors == 1 ? " error, " : " errors, ") << s.warnings
-           << (s.warnings == 1 ? " warning\n" : " warnings\n")
-           << "  lost: " << FormatGroupedNumber(static_cast<std::int64_t>(s.bytesLost)) << " bytes, "
-           << DurationText(s.timeLost) << " of recording\n";
+      out_ << check::SummaryText(root, s);
     }
     out_.flush();
   }

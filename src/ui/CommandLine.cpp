@@ -42,7 +42,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                                QStringLiteral("ROW"));
   QCommandLineOption grabScreen(QStringLiteral("grab-screen"),
                                 QStringLiteral("The screenshot takes the whole screen, window frames included."));
-  const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane, selectRow, grabScreen};
+  QCommandLineOption check(QStringLiteral("check"),
+                           QStringLiteral("Check the database of PATH; a screenshot shows the check's window."));
+  const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane, selectRow, grabScreen, check};
   for (QCommandLineOption option : options) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
@@ -56,6 +58,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   line.hideHeader = parser.isSet(hideHeader);
   line.hexPane = parser.isSet(hexPane);
   line.grabScreen = parser.isSet(grabScreen);
+  line.check = parser.isSet(check);
   bool isRow = false;
   const int row = parser.value(selectRow).toInt(&isRow);
   if (isRow) line.selectRow = row;

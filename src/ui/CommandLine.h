@@ -15,6 +15,7 @@ struct CommandLine {
   bool hexPane = false;             // start with the hex pane shown
   bool grabScreen = false;          // the screenshot takes the whole screen, frames and all
   std::optional<int> selectRow;     // the contents row selected at start
+  bool check = false;               // start the whole-database check of PATH
 };
 
 // Reads the arguments that QApplication left (it takes out its own). --help

@@ -43,6 +43,8 @@ constexpr CommandEntry kCommands[] = {
     {ID_JUMP_BLOB_DATA, "Jump Blob &Data", "Ctrl+4", MenuKind::Go, true, [](MainDlg& d) { C(d).OnJumpBlobData(); }},
     {ID_JUMP_BLOB_TIMELINE, "Jump Blob &Timeline", "Ctrl+5", MenuKind::Go, true,
      [](MainDlg& d) { C(d).OnJumpBlobTimeline(); }},
+    {ID_CHECK_DATABASE, "&Check Database...", "Ctrl+K", MenuKind::Database, false,
+     [](MainDlg& d) { d.OnCheckDatabase(); }},
     {IDM_ABOUTBOX, IDS_ABOUTBOX, "", MenuKind::Help, false, [](MainDlg& d) { d.OnSysCommand(IDM_ABOUTBOX); }},
 };
 

@@ -9,7 +9,7 @@ namespace merovin::ui {
 
 class MainDlg;
 
-enum class MenuKind { None, File, Edit, View, Go, Help };
+enum class MenuKind { None, File, Edit, View, Go, Database, Help };
 
 struct CommandEntry {
   int command;

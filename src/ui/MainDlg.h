@@ -3,6 +3,7 @@
 // Refresh, the header list on the left and the contents list on the right.
 // Every command forwards to the controller, which holds the tables, the view
 // kind, the current path and the path box's text.
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ class QToolBar;
 
 namespace merovin::ui {
 
+class CheckWindow;
 class HexPane;
 class ListSplitter;
 class ReportListView;
@@ -94,6 +96,10 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void OnCopyRows();
   void OnExportTable(bool headerList);
   void OnOpenFolder();
+  // The whole-database check of the database of the file shown (else of the
+  // path box), in a window of its own.
+  void OnCheckDatabase();
+  CheckWindow* LastCheckWindow() const;
   void OnSysCommand(int command);
   // The context menu of the contents list's row: the commands that apply.
   QMenu* CreateRowMenu(QWidget* parent);
@@ -186,6 +192,7 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   QString findText_;
   bool hexFromHeader_ = false;  // the hex pane shows the header list's row
   bool tablesChanging_ = false;
+  QPointer<CheckWindow> checkWindow_;
 };
 
 }  // namespace merovin::ui

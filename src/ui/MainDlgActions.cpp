@@ -29,7 +29,7 @@ struct MenuName {
 
 constexpr MenuName kMenus[] = {
     {MenuKind::File, "&File"}, {MenuKind::Edit, "&Edit"}, {MenuKind::View, "&View"},
-    {MenuKind::Go, "&Go"},     {MenuKind::Help, "&Help"},
+    {MenuKind::Go, "&Go"},     {MenuKind::Database, "&Database"}, {MenuKind::Help, "&Help"},
 };
 
 QList<QKeySequence> KeysOf(const CommandEntry& entry) {
@@ -109,6 +109,7 @@ void MainDlg::CreateExtraBar() {
   bar->AddButton(style()->standardIcon(QStyle::SP_ArrowBack), ID_BACK, QStringLiteral("Back"), false);
   bar->AddButton(style()->standardIcon(QStyle::SP_ArrowForward), ID_FORWARD, QStringLiteral("Forward"), false);
   bar->AddButton(QIcon(), ID_HEX_PANE, QStringLiteral("Hex"), true);
+  bar->AddButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), ID_CHECK_DATABASE, QStringLiteral("Check"), true);
   auto* menuButton = new QToolButton(bar);
   menuButton->setText(QStringLiteral("Menu"));
   menuButton->setToolTip(QStringLiteral("Every command, with its keys"));

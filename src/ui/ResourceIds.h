@@ -43,6 +43,7 @@ constexpr int ID_EXPORT_TABLE = 1220;
 constexpr int ID_EXPORT_HEADER = 1221;
 constexpr int ID_OPEN_FOLDER = 1222;
 constexpr int ID_QUIT = 1223;
+constexpr int ID_CHECK_DATABASE = 1224;
 
 // The About entry of the window's menu.
 constexpr int IDM_ABOUTBOX = 16;

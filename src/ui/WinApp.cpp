@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include "base/Crypto.h"
+#include "ui/CheckWindow.h"
 #include "ui/MainDlg.h"
 
 namespace merovin::ui {
@@ -31,6 +32,8 @@ int WinApp::InitInstance() {
     // itself, a database folder its schema file.
     if (startPath_) dialog.GetController().OnDropPath(*startPath_);
     if (selectRow_) dialog.GetController().GoToRow(*selectRow_);
+    // The check's window opens once the main window shows, so it stands on top.
+    if (startCheck_) QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnCheckDatabase(); });
     RunModal(dialog);
   }
   return 0;
@@ -56,7 +59,16 @@ int WinApp::GrabScreenshot(MainDlg& dialog) {
   QCursor::setPos(dialog.mapToGlobal(QPoint(dialog.width() / 2, dialog.height() + 200)));
   dialog.show();
   for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-  QPixmap shot = dialog.grab();
+  // A check's window is what the shot shows, once its check has ended.
+  QWidget* shown = &dialog;
+  if (CheckWindow* check = dialog.LastCheckWindow()) {
+    QEventLoop wait;
+    QObject::connect(check, &CheckWindow::Finished, &wait, &QEventLoop::quit);
+    if (check->IsRunning()) wait.exec();
+    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+    shown = check;
+  }
+  QPixmap shot = shown->grab();
   if (grabScreen_ && dialog.screen()) {
     // The window manager frames and places the window in its own time.
     QEventLoop wait;

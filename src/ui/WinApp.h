@@ -35,6 +35,7 @@ class WinApp {
   // The screenshot takes the whole screen, so that the window manager's
   // frame and the window's place show too.
   void SetGrabScreen(bool whole) { grabScreen_ = whole; }
+  void SetStartCheck(bool check) { startCheck_ = check; }
 
   // Starts the base library, creates the main dialog, runs it modally and
   // destroys it. Returns 0.
@@ -56,6 +57,7 @@ class WinApp {
   bool headerHidden_ = false;
   bool hexPane_ = false;
   bool grabScreen_ = false;
+  bool startCheck_ = false;
   std::optional<int> selectRow_;
 };
 

@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
   app.SetHexPane(line.hexPane);
   app.SetGrabScreen(line.grabScreen);
   app.SetSelectRow(line.selectRow);
+  app.SetStartCheck(line.check);
   return app.Run();
 }
