@@ -9,6 +9,7 @@
 
 #include "cli/Cli.h"
 #include "export/Export.h"
+#include "export/ExportText.h"
 #include "views/ValueForms.h"
 
 namespace merovin {
@@ -35,11 +36,6 @@ std::optional<std::uint32_t> ParseBlockArgument(const std::string& text) {
   const unsigned long long value = std::stoull(text);
   if (value > 0xFFFFFFFFull) return std::nullopt;
   return static_cast<std::uint32_t>(value);
-}
-
-std::string Seconds(std::int64_t micros) {
-  const std::string fraction = std::to_string(1000000 + micros % 1000000).substr(1, 3);
-  return std::to_string(micros / 1000000) + "." + fraction + " s";
 }
 
 }  // namespace
@@ -144,14 +140,7 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
     default:
       break;
   }
-  out << "exported: " << summary.chunksExported << " chunks, " << FormatGroupedNumber(static_cast<std::int64_t>(summary.bytesExported))
-      << " payload bytes\n"
-      << "skipped:  " << summary.chunksSkipped << " chunks, " << summary.damagedRanges << " damaged ranges ("
-      << FormatGroupedNumber(static_cast<std::int64_t>(summary.damagedBytes)) << " bytes)\n"
-      << "lost:     " << Seconds(summary.timeLost) << " of recording\n"
-      << "problems: " << summary.problems << " (see " << footage::kReportName << ")\n"
-      << "written:  " << options.outDir << " (" << summary.files.size() << " files, checked by "
-      << footage::kSumsName << ")\n";
+  out << footage::SummaryText(summary, options.outDir);
   if (summary.status == ExportStatus::WriteFailed) {
     err << "merovin-cli export: " << summary.message << "\n";
     return kExitIncomplete;

@@ -45,6 +45,12 @@ constexpr CommandEntry kCommands[] = {
      [](MainDlg& d) { C(d).OnJumpBlobTimeline(); }},
     {ID_CHECK_DATABASE, "&Check Database...", "Ctrl+K", MenuKind::Database, false,
      [](MainDlg& d) { d.OnCheckDatabase(); }},
+    {ID_EXPORT_FOOTAGE, "Export &Footage...", "Ctrl+Shift+X", MenuKind::Database, false,
+     [](MainDlg& d) { d.OnExportFootage(MainDlg::ExportScope::Database); }},
+    {ID_EXPORT_BLOCK_FOOTAGE, "Export &Block's Footage...", "", MenuKind::Database, false,
+     [](MainDlg& d) { d.OnExportFootage(MainDlg::ExportScope::Block); }},
+    {ID_EXPORT_CHUNKS, "Export &Selected Chunks...", "", MenuKind::Database, true,
+     [](MainDlg& d) { d.OnExportFootage(MainDlg::ExportScope::SelectedChunks); }},
     {IDM_ABOUTBOX, IDS_ABOUTBOX, "", MenuKind::Help, false, [](MainDlg& d) { d.OnSysCommand(IDM_ABOUTBOX); }},
 };
 

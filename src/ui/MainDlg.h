@@ -28,6 +28,7 @@ class QToolBar;
 namespace merovin::ui {
 
 class CheckWindow;
+class ExportWindow;
 class HexPane;
 class ListSplitter;
 class ReportListView;
@@ -100,6 +101,13 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   // path box), in a window of its own.
   void OnCheckDatabase();
   CheckWindow* LastCheckWindow() const;
+  // The footage export of the whole database, of the block file shown, or
+  // of the chunks selected in the blob data view, into a folder the user
+  // picks, in a window of its own.
+  enum class ExportScope { Database, Block, SelectedChunks };
+  void OnExportFootage(ExportScope scope);
+  bool CanExportFootage(ExportScope scope) const;
+  ExportWindow* LastExportWindow() const;
   void OnSysCommand(int command);
   // The context menu of the contents list's row: the commands that apply.
   QMenu* CreateRowMenu(QWidget* parent);
@@ -127,6 +135,10 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   virtual QString AskOpenFileName();
   virtual void RunAboutBox();
   virtual QString AskFolderName();
+  // The folder a footage export writes into; empty when cancelled.
+  virtual QString AskExportFolder();
+  // A yes-or-no question; true for yes.
+  virtual bool AskYesNo(const QString& caption, const QString& text);
   virtual QString AskSaveFileName(const QString& suggested);
   // A line of text (find, go to); nullopt when cancelled.
   virtual std::optional<QString> AskText(const QString& title, const QString& label, const QString& text);
@@ -193,6 +205,7 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   bool hexFromHeader_ = false;  // the hex pane shows the header list's row
   bool tablesChanging_ = false;
   QPointer<CheckWindow> checkWindow_;
+  QPointer<ExportWindow> exportWindow_;
 };
 
 }  // namespace merovin::ui

@@ -37,6 +37,12 @@ bool MainDlg::OnUpdateCommand(int command, CmdUI& ui) const {
     case ID_FORWARD:
       ui.enabled = controller_.GetHistory().CanGoForward();
       return true;
+    case ID_EXPORT_BLOCK_FOOTAGE:
+      ui.enabled = CanExportFootage(ExportScope::Block);
+      return true;
+    case ID_EXPORT_CHUNKS:
+      ui.enabled = CanExportFootage(ExportScope::SelectedChunks);
+      return true;
     default:
       return false;
   }

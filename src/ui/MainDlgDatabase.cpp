@@ -1,10 +1,16 @@
 // The commands about the whole database of the file shown: each finds the
 // database from the current path (else the path box) and opens a window of
 // its own, which calls back to show a file at a place.
+#include <QDir>
+#include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include "database/Database.h"
 #include "ui/CheckWindow.h"
+#include "ui/ExportWindow.h"
+#include "ui/ReportListView.h"
 #include "ui/LocalPaths.h"
 #include "ui/MainDlg.h"
 
@@ -14,6 +20,10 @@ namespace {
 std::optional<db::Database> DatabaseOf(const Controller& controller, const QLineEdit& pathBox) {
   const std::string& shown = controller.CurrentPath();
   return db::Database::Open(shown.empty() ? LocalPath(pathBox.text()) : shown);
+}
+
+bool IsBlockFileView(ViewKind kind) {
+  return kind == ViewKind::BlobIndex || kind == ViewKind::BlobData || kind == ViewKind::BlobTimeline;
 }
 
 }  // namespace
@@ -39,6 +49,68 @@ void MainDlg::OnCheckDatabase() {
   auto* window = new CheckWindow(std::move(*database), show, this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   checkWindow_ = window;
+  window->show();
+  window->Start();
+}
+
+ExportWindow* MainDlg::LastExportWindow() const { return exportWindow_; }
+
+QString MainDlg::AskExportFolder() {
+  return QFileDialog::getExistingDirectory(this, QStringLiteral("Export Footage Into"), QDir::homePath());
+}
+
+bool MainDlg::AskYesNo(const QString& caption, const QString& text) {
+  return QMessageBox::question(this, caption, text) == QMessageBox::Yes;
+}
+
+bool MainDlg::CanExportFootage(ExportScope scope) const {
+  switch (scope) {
+    case ExportScope::Database: return true;
+    case ExportScope::Block: return IsBlockFileView(controller_.GetViewKind());
+    case ExportScope::SelectedChunks:
+      return controller_.GetViewKind() == ViewKind::BlobData && contentsList_->selectionModel()->hasSelection();
+  }
+  return false;
+}
+
+void MainDlg::OnExportFootage(ExportScope scope) {
+  const QString caption = QStringLiteral("Export Footage");
+  if (!CanExportFootage(scope)) return;
+  const std::string& shown = controller_.CurrentPath();
+  footage::ExportRequest request;
+  request.source = shown.empty() ? LocalPath(pathBox_->text()) : shown;
+  if (!db::LocateDatabase(request.source)) {
+    ShowMessageBox(caption, QStringLiteral("No database found here: the file shown (or the path box) must lie "
+                                           "inside a database, with a readable schema file."));
+    return;
+  }
+  if (scope != ExportScope::Database) {
+    // The block of the file shown, as its own header names it.
+    const std::optional<db::BlockFileHeader> file = db::ReadBlockFileHeader(shown);
+    if (!file) {
+      ShowMessageBox(caption, QStringLiteral("The block file shown cannot be read."));
+      return;
+    }
+    request.block = file->header.BlockId();
+  }
+  if (scope == ExportScope::SelectedChunks) {
+    QModelIndexList rows = contentsList_->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& row : rows)
+      request.chunks.push_back({*request.block, controller_.ContentsList().Record(static_cast<std::size_t>(row.row())).offset});
+  }
+  const QString folder = AskExportFolder();
+  if (folder.isEmpty()) return;
+  if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    if (!AskYesNo(caption, QStringLiteral("%1 is not empty. Write the export into it, replacing files of the "
+                                          "same names?").arg(folder)))
+      return;
+    request.force = true;
+  }
+  request.outDir = LocalPath(folder);
+  auto* window = new ExportWindow(std::move(request), this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  exportWindow_ = window;
   window->show();
   window->Start();
 }

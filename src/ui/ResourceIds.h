@@ -44,6 +44,9 @@ constexpr int ID_EXPORT_HEADER = 1221;
 constexpr int ID_OPEN_FOLDER = 1222;
 constexpr int ID_QUIT = 1223;
 constexpr int ID_CHECK_DATABASE = 1224;
+constexpr int ID_EXPORT_FOOTAGE = 1225;
+constexpr int ID_EXPORT_BLOCK_FOOTAGE = 1226;
+constexpr int ID_EXPORT_CHUNKS = 1227;
 
 // The About entry of the window's menu.
 constexpr int IDM_ABOUTBOX = 16;

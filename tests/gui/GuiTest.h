@@ -35,6 +35,9 @@ class TestDlg : public ui::MainDlg {
   std::vector<QString> answers;  // what the text questions answer, in turn; none left: cancelled
   QString folderToOpen;          // what the folder dialog answers
   QString fileToSave;            // what the save dialog answers
+  QString exportFolder;          // what the export's folder dialog answers
+  bool answerYes = false;        // what a yes-or-no question answers
+  std::vector<QString> questions;
 
  protected:
   void ShowMessageBox(const QString& caption, const QString& text) override { messages.push_back({caption, text}); }
@@ -50,6 +53,11 @@ class TestDlg : public ui::MainDlg {
     return answer;
   }
   QString AskFolderName() override { return folderToOpen; }
+  QString AskExportFolder() override { return exportFolder; }
+  bool AskYesNo(const QString&, const QString& text) override {
+    questions.push_back(text);
+    return answerYes;
+  }
   QString AskSaveFileName(const QString&) override { return fileToSave; }
 };
 

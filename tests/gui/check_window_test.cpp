@@ -11,8 +11,7 @@
 
 #include "GuiTest.h"
 #include "check/Checker.h"
-#include "mkdb/Database.h"
-#include "mkdb/Options.h"
+#include "DemoDatabase.h"
 #include "support/TempDir.h"
 #include "ui/CheckWindow.h"
 #include "ui/FindingsModel.h"
@@ -23,19 +22,6 @@ namespace merovin::test {
 namespace {
 
 constexpr int kCheckTimeoutMs = 60000;
-
-// A database written by merovin-mkdb under dir; the path of its schema file.
-std::string WriteDatabase(const TempDir& dir, bool damaged) {
-  mkdb::Options options;
-  options.streams = 2;
-  options.blocks = 2;
-  options.nodes = 12;
-  options.damage = damaged;
-  mkdb::DatabaseSummary summary;
-  std::string error;
-  if (!mkdb::WriteDatabaseTree(dir.Path(), options, summary, error)) return {};
-  return dir.Join(summary.schemaFile);
-}
 
 std::vector<check::Finding> FindingsOf(const std::string& path) {
   std::vector<check::Finding> findings;
@@ -66,7 +52,7 @@ class CheckWindowTest : public QObject {
  private slots:
   void ADamagedDatabaseListsEveryFindingFilteredAndSorted() {
     TempDir dir;
-    const std::string schema = WriteDatabase(dir, true);
+    const std::string schema = WriteDemoDatabase(dir, true);
     const std::vector<check::Finding> expected = FindingsOf(schema);
     QVERIFY(!expected.empty());
     TestDlg dlg;
@@ -117,7 +103,7 @@ class CheckWindowTest : public QObject {
 
   void ADoubleClickShowsTheFindingsRowInTheMainWindow() {
     TempDir dir;
-    const std::string schema = WriteDatabase(dir, true);
+    const std::string schema = WriteDemoDatabase(dir, true);
     TestDlg dlg;
     dlg.show();
     dlg.GetController().ShowFile(schema);
@@ -146,7 +132,7 @@ class CheckWindowTest : public QObject {
 
   void ACleanDatabaseSaysIntactAndNoDatabaseSaysSo() {
     TempDir dir;
-    const std::string schema = WriteDatabase(dir, false);
+    const std::string schema = WriteDemoDatabase(dir, false);
     TestDlg dlg;
     dlg.show();
     dlg.GetController().ShowFile(schema);
@@ -167,7 +153,7 @@ class CheckWindowTest : public QObject {
 
   void CancelStopsTheCheckAndClosingWaitsForIt() {
     TempDir dir;
-    const std::string schema = WriteDatabase(dir, true);
+    const std::string schema = WriteDemoDatabase(dir, true);
     std::optional<db::Database> database = db::Database::Open(schema);
     QVERIFY(database);
     // Cancelled before its first block: the summary says so.

@@ -1,0 +1,164 @@
+#include "ui/ExportWindow.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <atomic>
+#include <mutex>
+
+#include "export/ExportText.h"
+#include "views/ValueForms.h"
+
+namespace merovin::ui {
+
+// What the worker hands to the window, taken on a timer.
+struct ExportRun {
+  std::mutex mutex;
+  footage::ExportProgress progress;
+  std::optional<footage::ExportSummary> summary;
+  std::atomic<bool> cancel{false};
+};
+
+namespace {
+
+constexpr int kTickMs = 100;
+constexpr int kProgressSteps = 1000;
+
+QString Grouped(std::uint64_t value) {
+  return QString::fromStdString(FormatGroupedNumber(static_cast<std::int64_t>(value)));
+}
+
+}  // namespace
+
+ExportWindow::ExportWindow(footage::ExportRequest request, QWidget* parent)
+    : QDialog(parent, Qt::Window), request_(std::move(request)), run_(std::make_shared<ExportRun>()) {
+  setWindowTitle(QStringLiteral("Export Footage - %1").arg(QString::fromStdString(request_.outDir)));
+  status_ = new QLabel(this);
+  progress_ = new QProgressBar(this);
+  progress_->setRange(0, kProgressSteps);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* progressRow = new QHBoxLayout;
+  progressRow->addWidget(progress_, 1);
+  progressRow->addWidget(cancel_);
+
+  summaryLabel_ = new QLabel(this);
+  summaryLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  summaryLabel_->setWordWrap(true);
+  openFolder_ = new QPushButton(QStringLiteral("&Open Folder"), this);
+  openFolder_->setEnabled(false);
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(openFolder_);
+  buttons->addWidget(close);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(status_);
+  layout->addLayout(progressRow);
+  layout->addWidget(summaryLabel_, 1);
+  layout->addLayout(buttons);
+
+  connect(cancel_, &QPushButton::clicked, this, &ExportWindow::Cancel);
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  connect(openFolder_, &QPushButton::clicked, this, [this] {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(request_.outDir)));
+  });
+  tick_ = new QTimer(this);
+  tick_->setInterval(kTickMs);
+  connect(tick_, &QTimer::timeout, this, &ExportWindow::Tick);
+  resize(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 80, sizeHint().height());
+}
+
+ExportWindow::~ExportWindow() {
+  run_->cancel = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void ExportWindow::Start() {
+  if (worker_.joinable() || summary_) return;
+  status_->setText(QStringLiteral("Exporting into %1...").arg(QString::fromStdString(request_.outDir)));
+  worker_ = std::thread([run = run_, request = request_] {
+    auto progress = [&run](const footage::ExportProgress& p) {
+      const std::lock_guard lock(run->mutex);
+      run->progress = p;
+    };
+    footage::ExportSummary summary = footage::ExportFootage(request, progress, &run->cancel);
+    const std::lock_guard lock(run->mutex);
+    run->summary = std::move(summary);
+  });
+  tick_->start();
+}
+
+void ExportWindow::Cancel() {
+  run_->cancel = true;
+  cancel_->setEnabled(false);
+  status_->setText(QStringLiteral("Cancelling..."));
+}
+
+void ExportWindow::Tick() {
+  footage::ExportProgress progress;
+  bool done = false;
+  {
+    const std::lock_guard lock(run_->mutex);
+    progress = run_->progress;
+    done = run_->summary.has_value();
+  }
+  if (done) return Finish();
+  if (progress.total > 0) {
+    progress_->setValue(static_cast<int>(progress.done * kProgressSteps / progress.total));
+    if (!run_->cancel)
+      status_->setText(QStringLiteral("Exporting block %1: %2 of %3 bytes")
+                           .arg(QString::fromStdString(FormatBlockId(progress.block)), Grouped(progress.done),
+                                Grouped(progress.total)));
+  }
+}
+
+void ExportWindow::Finish() {
+  tick_->stop();
+  worker_.join();
+  {
+    const std::lock_guard lock(run_->mutex);
+    summary_ = std::move(run_->summary);
+  }
+  const footage::ExportSummary& s = *summary_;
+  cancel_->setEnabled(false);
+  using footage::ExportStatus;
+  const bool walked = s.status == ExportStatus::Done || s.status == ExportStatus::Cancelled ||
+                      s.status == ExportStatus::WriteFailed;
+  progress_->setValue(s.status == ExportStatus::Done ? kProgressSteps : progress_->value());
+  QString headline;
+  switch (s.status) {
+    case ExportStatus::Done:
+      headline = s.Incomplete() ? QStringLiteral("Done, with damage skipped or problems found: see %1.")
+                                      .arg(QString::fromLatin1(footage::kReportName))
+                                : QStringLiteral("Done: everything asked for was exported.");
+      break;
+    case ExportStatus::WriteFailed:
+      headline = QStringLiteral("Stopped: %1").arg(QString::fromStdString(s.message));
+      break;
+    case ExportStatus::Cancelled:
+      headline = QStringLiteral("Cancelled: the folder holds what was exported before, listed and hashed.");
+      break;
+    default:
+      headline = QStringLiteral("Not exported: %1").arg(QString::fromStdString(s.message));
+      break;
+  }
+  status_->setText(headline);
+  summaryLabel_->setText(walked ? QString::fromStdString(footage::SummaryText(s, request_.outDir)).trimmed()
+                                : QString());
+  openFolder_->setEnabled(!s.files.empty());
+  emit Finished();
+}
+
+void ExportWindow::closeEvent(QCloseEvent* event) {
+  if (IsRunning()) Cancel();
+  event->accept();
+}
+
+}  // namespace merovin::ui

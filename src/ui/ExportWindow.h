@@ -1,0 +1,60 @@
+#pragma once
+// A footage export in a window of its own: it runs on a worker thread with
+// a progress bar and Cancel, then shows the summary with a button that opens
+// the output folder.
+#include <QDialog>
+#include <memory>
+#include <thread>
+
+#include "export/Export.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace merovin::ui {
+
+struct ExportRun;
+
+class ExportWindow : public QDialog {
+  Q_OBJECT
+ public:
+  ExportWindow(footage::ExportRequest request, QWidget* parent = nullptr);
+  // Cancels an export still running and waits for its thread.
+  ~ExportWindow() override;
+
+  void Start();
+  void Cancel();
+  bool IsRunning() const { return worker_.joinable(); }
+  // The summary of the ended export; none while it runs.
+  const std::optional<footage::ExportSummary>& Summary() const { return summary_; }
+
+  QLabel* SummaryLabel() const { return summaryLabel_; }
+  QProgressBar* ProgressBar() const { return progress_; }
+  QPushButton* CancelButton() const { return cancel_; }
+  QPushButton* OpenFolderButton() const { return openFolder_; }
+
+ signals:
+  void Finished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Tick();
+  void Finish();
+
+  footage::ExportRequest request_;
+  std::shared_ptr<ExportRun> run_;
+  std::thread worker_;
+  std::optional<footage::ExportSummary> summary_;
+  QLabel* status_ = nullptr;
+  QLabel* summaryLabel_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QPushButton* openFolder_ = nullptr;
+  QTimer* tick_ = nullptr;
+};
+
+}  // namespace merovin::ui

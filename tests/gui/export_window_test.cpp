@@ -1,0 +1,137 @@
+// The desktop app's footage export: the whole database, the block shown or
+// the chunks selected, each into a folder the user picks, run on a worker
+// thread and summed up with the folder to open.
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+
+#include "GuiTest.h"
+#include "DemoDatabase.h"
+#include "support/TempDir.h"
+#include "ui/ExportWindow.h"
+#include "ui/ReportListView.h"
+#include "ui/ResourceIds.h"
+
+namespace merovin::test {
+namespace {
+
+constexpr int kExportTimeoutMs = 60000;
+
+// Runs the command and waits for its export window to end.
+ui::ExportWindow* RunExport(TestDlg& dlg, int command) {
+  ui::ExportWindow* before = dlg.LastExportWindow();
+  dlg.OnCommand(command);
+  ui::ExportWindow* window = dlg.LastExportWindow();
+  if (!window || window == before) return nullptr;
+  if (!QTest::qWaitFor([window] { return !window->IsRunning(); }, kExportTimeoutMs)) return nullptr;
+  return window;
+}
+
+bool Updated(const TestDlg& dlg, int command) {
+  ui::CmdUI ui;
+  return dlg.OnUpdateCommand(command, ui) && ui.enabled.value_or(false);
+}
+
+}  // namespace
+
+class ExportWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void TheWholeDatabaseTheBlockOrTheSelectedChunks() {
+    TempDir dir;
+    const std::string schema = WriteDemoDatabase(dir, true);
+    TempDir out;
+    TestDlg dlg;
+    dlg.show();
+    dlg.GetController().ShowFile(schema);
+    QVERIFY(!Updated(dlg, ui::ID_EXPORT_BLOCK_FOOTAGE));
+    QVERIFY(!Updated(dlg, ui::ID_EXPORT_CHUNKS));
+
+    dlg.exportFolder = QString::fromStdString(out.MakeDir("all"));
+    ui::ExportWindow* all = RunExport(dlg, ui::ID_EXPORT_FOOTAGE);
+    QVERIFY(all && all->Summary());
+    QCOMPARE(all->Summary()->status, footage::ExportStatus::Done);
+    QVERIFY(all->Summary()->chunksExported > 0);
+    QVERIFY(all->OpenFolderButton()->isEnabled());
+    QVERIFY(all->SummaryLabel()->text().contains(QStringLiteral("exported: %1 chunks").arg(all->Summary()->chunksExported)));
+    QVERIFY(QDir(dlg.exportFolder).exists(QStringLiteral("SHA256SUMS")));
+
+    // The block of a data file shown, then two of its rows.
+    dlg.ContentsList()->SelectRow(0);
+    dlg.GetController().OnJumpBlobData();
+    QVERIFY(Updated(dlg, ui::ID_EXPORT_BLOCK_FOOTAGE));
+    QVERIFY(!Updated(dlg, ui::ID_EXPORT_CHUNKS));
+    dlg.exportFolder = QString::fromStdString(out.MakeDir("block"));
+    ui::ExportWindow* block = RunExport(dlg, ui::ID_EXPORT_BLOCK_FOOTAGE);
+    QVERIFY(block && block->Summary());
+    QVERIFY(block->Summary()->chunksExported > 2);
+    QVERIFY(block->Summary()->chunksExported < all->Summary()->chunksExported);
+
+    dlg.ContentsList()->SelectRow(0);
+    dlg.ContentsList()->selectionModel()->select(dlg.ContentsList()->model()->index(1, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QVERIFY(Updated(dlg, ui::ID_EXPORT_CHUNKS));
+    dlg.exportFolder = QString::fromStdString(out.MakeDir("chunks"));
+    ui::ExportWindow* chunks = RunExport(dlg, ui::ID_EXPORT_CHUNKS);
+    QVERIFY(chunks && chunks->Summary());
+    QCOMPARE(chunks->Summary()->chunksExported, std::uint64_t{2});
+    QVERIFY(dlg.questions.empty());
+  }
+
+  void AFolderWithFilesIsAskedForAndOneInsideTheDatabaseRefused() {
+    TempDir dir;
+    const std::string schema = WriteDemoDatabase(dir, true);
+    TempDir out;
+    TestDlg dlg;
+    dlg.show();
+    dlg.GetController().ShowFile(schema);
+    out.Write("full/keep.txt", {'x'});
+    dlg.exportFolder = QString::fromStdString(out.Join("full"));
+    // No: nothing runs. Yes: the export writes beside the file.
+    QVERIFY(!RunExport(dlg, ui::ID_EXPORT_FOOTAGE));
+    QCOMPARE(dlg.questions.size(), std::size_t{1});
+    dlg.answerYes = true;
+    ui::ExportWindow* forced = RunExport(dlg, ui::ID_EXPORT_FOOTAGE);
+    QVERIFY(forced && forced->Summary());
+    QCOMPARE(forced->Summary()->status, footage::ExportStatus::Done);
+    QVERIFY(QDir(dlg.exportFolder).exists(QStringLiteral("keep.txt")));
+
+    dlg.exportFolder = QString::fromStdString(dir.MakeDir("Database/inside"));
+    ui::ExportWindow* inside = RunExport(dlg, ui::ID_EXPORT_FOOTAGE);
+    QVERIFY(inside && inside->Summary());
+    QCOMPARE(inside->Summary()->status, footage::ExportStatus::OutputInvalid);
+    QVERIFY(!inside->OpenFolderButton()->isEnabled());
+    QVERIFY(inside->findChildren<QLabel*>().front()->text().startsWith(QStringLiteral("Not exported")));
+  }
+
+  void CancelStopsTheExportAndClosingWaitsForIt() {
+    TempDir dir;
+    const std::string schema = WriteDemoDatabase(dir, true);
+    TempDir out;
+    footage::ExportRequest request;
+    request.source = schema;
+    request.outDir = out.MakeDir("cancelled");
+    ui::ExportWindow cancelled(request);
+    cancelled.Cancel();
+    cancelled.Start();
+    QVERIFY(QTest::qWaitFor([&] { return !cancelled.IsRunning(); }, kExportTimeoutMs));
+    QVERIFY(cancelled.Summary());
+    QCOMPARE(cancelled.Summary()->status, footage::ExportStatus::Cancelled);
+    QVERIFY(cancelled.findChildren<QLabel*>().front()->text().startsWith(QStringLiteral("Cancelled")));
+    request.outDir = out.MakeDir("closed");
+    auto running = std::make_unique<ui::ExportWindow>(request);
+    running->show();
+    running->Start();
+    running->close();
+    running.reset();
+  }
+};
+
+MEROVIN_GUI_TEST(ExportWindowTest);
+
+}  // namespace merovin::test
+
+#include "export_window_test.moc"
