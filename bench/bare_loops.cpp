@@ -5,6 +5,8 @@
 
 #include "base/FileIo.h"
 #include "bench_files.h"
+#include "records/Access.h"
+#include "records/Layouts.h"
 #include "views/BlobDataView.h"
 #include "views/BlobEntryViews.h"
 #include "views/BlockHeader.h"
@@ -71,9 +73,10 @@ void BareChunkLoop(benchmark::State& state, std::string (*file)()) {
     const std::uint64_t start = io.Tell();
     if (io.Read(row.data(), kChunkNodeSize) != kChunkNodeSize) return false;
     if (io.Read(row.data() + kChunkNodeSize, kVideoStreamInfoSize) != kVideoStreamInfoSize) return false;
-    const std::uint64_t payload = std::uint64_t{LoadU32(row.data() + chunknode::kVideoDataSize)} +
-                                  LoadU32(row.data() + chunknode::kAudioDataSize) +
-                                  LoadU32(row.data() + chunknode::kMetaDataSize);
+    using Node = records::ChunkNode;
+    const std::uint64_t payload = std::uint64_t{records::GetU32(row.data(), Node::VideoDataSize)} +
+                                  records::GetU32(row.data(), Node::AudioDataSize) +
+                                  records::GetU32(row.data(), Node::MetaDataSize);
     return io.SeekFromBegin(static_cast<std::int64_t>(start + kChunkNodeSize + payload)) != 0;
   });
 }
