@@ -17,10 +17,15 @@
 namespace merovin::ui {
 namespace {
 
-std::optional<db::Database> DatabaseOf(const Controller& controller, const QLineEdit& pathBox) {
+// The path whose database the commands take: the file shown, else the path box.
+std::string DatabaseSource(const Controller& controller, const QLineEdit& pathBox) {
   const std::string& shown = controller.CurrentPath();
-  return db::Database::Open(shown.empty() ? LocalPath(pathBox.text()) : shown);
+  return shown.empty() ? LocalPath(pathBox.text()) : shown;
 }
+
+const QString kNoDatabaseText = QStringLiteral(
+    "No database found here: the file shown (or the path box) must lie inside a database, with a readable "
+    "schema file.");
 
 bool IsBlockFileView(ViewKind kind) {
   return kind == ViewKind::BlobIndex || kind == ViewKind::BlobData || kind == ViewKind::BlobTimeline;
@@ -31,11 +36,9 @@ bool IsBlockFileView(ViewKind kind) {
 CheckWindow* MainDlg::LastCheckWindow() const { return checkWindow_; }
 
 void MainDlg::OnCheckDatabase() {
-  std::optional<db::Database> database = DatabaseOf(controller_, *pathBox_);
+  std::optional<db::Database> database = db::Database::Open(DatabaseSource(controller_, *pathBox_));
   if (!database) {
-    ShowMessageBox(QStringLiteral("Check Database"),
-                   QStringLiteral("No database found here: the file shown (or the path box) must lie inside a "
-                                  "database, with a readable schema file."));
+    ShowMessageBox(QStringLiteral("Check Database"), kNoDatabaseText);
     return;
   }
   auto show = [this](const std::string& path, std::optional<std::uint64_t> offset) {
@@ -76,17 +79,16 @@ bool MainDlg::CanExportFootage(ExportScope scope) const {
 void MainDlg::OnExportFootage(ExportScope scope) {
   const QString caption = QStringLiteral("Export Footage");
   if (!CanExportFootage(scope)) return;
-  const std::string& shown = controller_.CurrentPath();
   footage::ExportRequest request;
-  request.source = shown.empty() ? LocalPath(pathBox_->text()) : shown;
+  request.source = DatabaseSource(controller_, *pathBox_);
+  // Before the folder dialog: no folder is asked for an export that cannot run.
   if (!db::LocateDatabase(request.source)) {
-    ShowMessageBox(caption, QStringLiteral("No database found here: the file shown (or the path box) must lie "
-                                           "inside a database, with a readable schema file."));
+    ShowMessageBox(caption, kNoDatabaseText);
     return;
   }
   if (scope != ExportScope::Database) {
     // The block of the file shown, as its own header names it.
-    const std::optional<db::BlockFileHeader> file = db::ReadBlockFileHeader(shown);
+    const std::optional<db::BlockFileHeader> file = db::ReadBlockFileHeader(controller_.CurrentPath());
     if (!file) {
       ShowMessageBox(caption, QStringLiteral("The block file shown cannot be read."));
       return;
