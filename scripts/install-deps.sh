@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev
+  qt6-base-dev qt6-svg-dev  # the timeline window saves its picture as SVG too
   clang libclang-rt-dev
   libssl-dev ffmpeg  # SHA-256 of the footage export; the export tests decode real footage
 )

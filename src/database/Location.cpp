@@ -1,6 +1,8 @@
 #include "database/Location.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "base/FileIo.h"
 #include "nav/PathRules.h"
@@ -132,6 +134,19 @@ std::optional<Location> LocateDatabase(const std::string& path) {
   if (Tovi::FileSys::IsExistFile(path)) return FromFile(path);
   if (Tovi::FileSys::IsExistFolder(path)) return FromFolder(WithoutTrailingSeparators(path));
   return std::nullopt;
+}
+
+bool IsWithin(const std::string& path, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  const fs::path f = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  auto pi = p.begin();
+  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
+    if (fi->empty()) continue;  // a trailing separator
+    if (pi == p.end() || *pi != *fi) return false;
+  }
+  return true;
 }
 
 }  // namespace merovin::db

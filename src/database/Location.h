@@ -32,4 +32,9 @@ struct Location {
 // folder, that type. None when no schema file exists there.
 std::optional<Location> LocateDatabase(const std::string& path);
 
+// Whether path lies in folder or is it, component by component, after both
+// are made absolute and their links resolved as far as they exist. What is
+// written never goes there when folder is a database's.
+bool IsWithin(const std::string& path, const std::string& folder);
+
 }  // namespace merovin::db

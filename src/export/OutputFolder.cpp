@@ -3,26 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "database/Location.h"
+
 namespace merovin::footage {
 namespace fs = std::filesystem;
 namespace {
 
 // Writes go through a large stdio buffer: few system calls per payload.
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
-
-// Whether path lies in folder or is it, component by component, after both
-// are made absolute and their links resolved as far as they exist.
-bool IsWithin(const fs::path& path, const fs::path& folder) {
-  std::error_code ec;
-  const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  const fs::path f = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-  auto pi = p.begin();
-  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
-    if (fi->empty()) continue;  // a trailing separator
-    if (pi == p.end() || *pi != *fi) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -53,7 +41,7 @@ ExportStatus OutputFolder::Prepare(const std::string& dir, const std::string& da
     message = "no output folder given";
     return ExportStatus::OutputInvalid;
   }
-  if (IsWithin(dir, databaseFolder)) {
+  if (db::IsWithin(dir, databaseFolder)) {
     message = "the output folder " + dir + " lies inside the database; nothing is ever written there";
     return ExportStatus::OutputInvalid;
   }

@@ -40,6 +40,34 @@ bool ReadTimelineEntries(const std::string& path, std::vector<Entry>& entries) {
   return true;
 }
 
+// After each block: false when the read is to stop.
+bool BlockDone(const ReadControl& control) {
+  if (control.onBlock) control.onBlock();
+  return !(control.cancel && control.cancel->load(std::memory_order_relaxed));
+}
+
+// Remembers the whole node whose time lies nearest to a wanted time.
+class NearestNode : public ChunkVisitor {
+ public:
+  explicit NearestNode(std::int64_t time) : time_(time) {}
+  bool OnNode(const WalkedNode& node) override {
+    if (node.state != NodeState::Whole) return true;
+    const std::int64_t t = records::GetS64(node.row.data(), records::ChunkNode::Time);
+    const std::int64_t distance = t < time_ ? Distance(t, time_) : Distance(time_, t);
+    if (!best_ || distance < distance_) {
+      best_ = node.start;
+      distance_ = distance;
+    }
+    return true;
+  }
+  std::optional<std::uint64_t> Best() const { return best_; }
+
+ private:
+  std::int64_t time_;
+  std::optional<std::uint64_t> best_;
+  std::int64_t distance_ = 0;
+};
+
 void SortByStart(auto& items) {
   std::stable_sort(items.begin(), items.end(),
                    [](const auto& a, const auto& b) { return a.time.start < b.time.start; });
@@ -47,7 +75,8 @@ void SortByStart(auto& items) {
 
 }  // namespace
 
-void ReadEvents(const db::Database& database, StreamTimeline& stream, const Options& options) {
+void ReadEvents(const db::Database& database, StreamTimeline& stream, const Options& options,
+                const ReadControl& control) {
   stream.events.clear();
   stream.missingTimelineFiles.clear();
   // Per kind, the entries in time order; runs within the minimum gap join.
@@ -56,12 +85,11 @@ void ReadEvents(const db::Database& database, StreamTimeline& stream, const Opti
   for (const BlockSpan& block : stream.blocks) {
     const std::string path = database.BlockFilePath(block.id, db::BlockFileKind::Timeline);
     entries.clear();
-    if (!ReadTimelineEntries(path, entries)) {
+    if (!ReadTimelineEntries(path, entries))
       stream.missingTimelineFiles.push_back(database.Relative(path));
-      continue;
-    }
     for (const Entry& e : entries)
       if (e.recType != records::kRecNormal) byKind[e.recType].push_back({e.time, e.recType, block.id});
+    if (!BlockDone(control)) break;
   }
   for (auto& [kind, events] : byKind) {
     SortByStart(events);
@@ -77,7 +105,8 @@ void ReadEvents(const db::Database& database, StreamTimeline& stream, const Opti
   SortByStart(stream.events);
 }
 
-void ReadDamage(const db::Database& database, StreamTimeline& stream, const Options& options) {
+void ReadDamage(const db::Database& database, StreamTimeline& stream, const Options& options,
+                const ReadControl& control) {
   stream.damaged.clear();
   for (const BlockSpan& block : stream.blocks) {
     const std::string path = database.BlockFilePath(block.id, db::BlockFileKind::Data);
@@ -85,6 +114,7 @@ void ReadDamage(const db::Database& database, StreamTimeline& stream, const Opti
     const std::optional<db::DataFileDamage> damage = db::WalkDataFileDamage(path);
     if (!damage) {
       stream.damaged.push_back({block.time, DamageReason::MissingDataFile, block.id, file, 0});
+      if (!BlockDone(control)) break;
       continue;
     }
     for (const db::DamagedRange& r : damage->ranges) {
@@ -100,9 +130,19 @@ void ReadDamage(const db::Database& database, StreamTimeline& stream, const Opti
       stream.damaged.push_back(
           {{start, std::max(start, block.time.end)}, DamageReason::FileCutShort, block.id, file, damage->walk.position});
     }
+    if (!BlockDone(control)) break;
   }
   std::erase_if(stream.damaged, [&](DamagedTime& d) { return !Clip(d.time, options.window); });
   SortByStart(stream.damaged);
+}
+
+std::optional<std::uint64_t> NearestChunk(const std::string& dataPath, std::int64_t time) {
+  Tovi::FileIo file;
+  if (!file.Open(dataPath)) return std::nullopt;
+  const BlockHeader header = ReadBlockHeader(file);
+  NearestNode nearest(time);
+  WalkChunks(file, header, nearest);
+  return nearest.Best();
 }
 
 }  // namespace merovin::timeline

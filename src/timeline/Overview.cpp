@@ -110,6 +110,18 @@ std::string KindText(std::uint32_t recType) {
   return text;
 }
 
+std::string KindsText(std::uint32_t recType) {
+  std::string text;
+  for (std::uint32_t kind : {records::kRecNormal, records::kRecMotion, records::kRecAlarm}) {
+    if (!(recType & kind)) continue;
+    text += text.empty() ? "" : " + ";
+    text += KindText(kind);
+  }
+  const std::uint32_t other = recType & ~(records::kRecNormal | records::kRecMotion | records::kRecAlarm);
+  if (other != 0 || text.empty()) text += (text.empty() ? "" : " + ") + KindText(other);
+  return text;
+}
+
 const char* ReasonText(DamageReason reason) {
   switch (reason) {
     case DamageReason::BrokenNodes:

@@ -9,7 +9,10 @@
 // before its start is taken as the instant at its start: it adds no length
 // to the recorded time, still marks that instant as recorded, and is counted
 // in reversedBlocks.
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,12 +86,30 @@ struct Timeline {
 Timeline BuildOverview(const db::Database& database, const Options& options);
 StreamTimeline BuildStream(const db::Database& database, const db::Database::Stream& stream, const Options& options);
 
+// How a caller follows a read of block files and stops it: onBlock after
+// each block; a set cancel ends the read behind the block being read, with
+// what was read so far.
+struct ReadControl {
+  const std::atomic<bool>* cancel = nullptr;
+  std::function<void()> onBlock;
+};
+
 // Reads the stream's timeline files (events) or data files (damage).
-void ReadEvents(const db::Database& database, StreamTimeline& stream, const Options& options);
-void ReadDamage(const db::Database& database, StreamTimeline& stream, const Options& options);
+void ReadEvents(const db::Database& database, StreamTimeline& stream, const Options& options,
+                const ReadControl& control = {});
+void ReadDamage(const db::Database& database, StreamTimeline& stream, const Options& options,
+                const ReadControl& control = {});
+
+// The position of the whole chunk node of a blob data file whose time lies
+// nearest to `time` (the first of equally near ones); none when the file
+// cannot be opened or holds no whole node.
+std::optional<std::uint64_t> NearestChunk(const std::string& dataPath, std::int64_t time);
 
 // "normal", "motion", "alarm", or the raw value as 0x%08x.
 std::string KindText(std::uint32_t recType);
+// The kinds of a set of kind bits, as a block's nRecType holds them:
+// "normal + motion"; bits of no known kind as their raw value.
+std::string KindsText(std::uint32_t recType);
 const char* ReasonText(DamageReason reason);
 
 }  // namespace merovin::timeline

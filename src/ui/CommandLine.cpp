@@ -44,7 +44,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                                 QStringLiteral("The screenshot takes the whole screen, window frames included."));
   QCommandLineOption check(QStringLiteral("check"),
                            QStringLiteral("Check the database of PATH; a screenshot shows the check's window."));
-  const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane, selectRow, grabScreen, check};
+  QCommandLineOption timeline(QStringLiteral("timeline"),
+                              QStringLiteral("Open the timeline of PATH's database; a screenshot shows its window."));
+  QCommandLineOption timelineBlock(QStringLiteral("timeline-block"),
+                                   QStringLiteral("Open the timeline zoomed to block ID (hex)."), QStringLiteral("ID"));
+  const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane,  selectRow,
+                                          grabScreen, check,      timeline, timelineBlock};
   for (QCommandLineOption option : options) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
@@ -59,6 +64,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   line.hexPane = parser.isSet(hexPane);
   line.grabScreen = parser.isSet(grabScreen);
   line.check = parser.isSet(check);
+  bool isBlock = false;
+  const std::uint32_t block = parser.value(timelineBlock).toUInt(&isBlock, 16);
+  if (isBlock) line.timelineBlock = block;
+  line.timeline = parser.isSet(timeline) || line.timelineBlock.has_value();
   bool isRow = false;
   const int row = parser.value(selectRow).toInt(&isRow);
   if (isRow) line.selectRow = row;

@@ -3,6 +3,7 @@
 // that tools/screenshots.sh uses. PATH is kept as the bytes given, so that a
 // name that is not UTF-8 still opens.
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ struct CommandLine {
   bool grabScreen = false;          // the screenshot takes the whole screen, frames and all
   std::optional<int> selectRow;     // the contents row selected at start
   bool check = false;               // start the whole-database check of PATH
+  bool timeline = false;            // open the timeline of PATH's database
+  std::optional<std::uint32_t> timelineBlock;  // ... zoomed to this block (its id in hex)
 };
 
 // Reads the arguments that QApplication left (it takes out its own). --help

@@ -45,6 +45,7 @@ constexpr CommandEntry kCommands[] = {
      [](MainDlg& d) { C(d).OnJumpBlobTimeline(); }},
     {ID_CHECK_DATABASE, "&Check Database...", "Ctrl+K", MenuKind::Database, false,
      [](MainDlg& d) { d.OnCheckDatabase(); }},
+    {ID_TIMELINE, "&Timeline...", "Ctrl+T", MenuKind::Database, false, [](MainDlg& d) { d.OnTimeline(); }},
     {ID_EXPORT_FOOTAGE, "Export &Footage...", "Ctrl+Shift+X", MenuKind::Database, false,
      [](MainDlg& d) { d.OnExportFootage(MainDlg::ExportScope::Database); }},
     {ID_EXPORT_BLOCK_FOOTAGE, "Export &Block's Footage...", "", MenuKind::Database, false,

@@ -5,6 +5,8 @@
 // kind, the current path and the path box's text.
 #include <QPointer>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -29,6 +31,7 @@ namespace merovin::ui {
 
 class CheckWindow;
 class ExportWindow;
+class TimelineWindow;
 class HexPane;
 class ListSplitter;
 class ReportListView;
@@ -101,6 +104,10 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   // path box), in a window of its own.
   void OnCheckDatabase();
   CheckWindow* LastCheckWindow() const;
+  // The recording timeline of the database of the file shown (else of the
+  // path box), in a window of its own.
+  void OnTimeline();
+  TimelineWindow* LastTimelineWindow() const;
   // The footage export of the whole database, of the block file shown, or
   // of the chunks selected in the blob data view, into a folder the user
   // picks, in a window of its own.
@@ -153,6 +160,9 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void done(int result) override;
 
  private:
+  // What the database windows call to show a file here, at the row of an
+  // offset when they give one.
+  std::function<void(const std::string& path, std::optional<std::uint64_t> offset)> ShowFileCallback();
   // MainDlgLayout.cpp: the controls of the dialog template.
   void CreateControls();
   // MainDlgToolbar.cpp: the sixteen buttons and the anchors.
@@ -206,6 +216,7 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   bool tablesChanging_ = false;
   QPointer<CheckWindow> checkWindow_;
   QPointer<ExportWindow> exportWindow_;
+  QPointer<TimelineWindow> timelineWindow_;
 };
 
 }  // namespace merovin::ui

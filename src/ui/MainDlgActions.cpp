@@ -110,6 +110,7 @@ void MainDlg::CreateExtraBar() {
   bar->AddButton(style()->standardIcon(QStyle::SP_ArrowForward), ID_FORWARD, QStringLiteral("Forward"), false);
   bar->AddButton(QIcon(), ID_HEX_PANE, QStringLiteral("Hex"), true);
   bar->AddButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), ID_CHECK_DATABASE, QStringLiteral("Check"), true);
+  bar->AddButton(QIcon(), ID_TIMELINE, QStringLiteral("Timeline"), true);
   auto* menuButton = new QToolButton(bar);
   menuButton->setText(QStringLiteral("Menu"));
   menuButton->setToolTip(QStringLiteral("Every command, with its keys"));

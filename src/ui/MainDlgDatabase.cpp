@@ -10,6 +10,7 @@
 #include "database/Database.h"
 #include "ui/CheckWindow.h"
 #include "ui/ExportWindow.h"
+#include "ui/TimelineWindow.h"
 #include "ui/ReportListView.h"
 #include "ui/LocalPaths.h"
 #include "ui/MainDlg.h"
@@ -35,13 +36,8 @@ bool IsBlockFileView(ViewKind kind) {
 
 CheckWindow* MainDlg::LastCheckWindow() const { return checkWindow_; }
 
-void MainDlg::OnCheckDatabase() {
-  std::optional<db::Database> database = db::Database::Open(DatabaseSource(controller_, *pathBox_));
-  if (!database) {
-    ShowMessageBox(QStringLiteral("Check Database"), kNoDatabaseText);
-    return;
-  }
-  auto show = [this](const std::string& path, std::optional<std::uint64_t> offset) {
+std::function<void(const std::string&, std::optional<std::uint64_t>)> MainDlg::ShowFileCallback() {
+  return [this](const std::string& path, std::optional<std::uint64_t> offset) {
     if (offset)
       controller_.ShowFileAtOffset(path, *offset);
     else
@@ -49,9 +45,32 @@ void MainDlg::OnCheckDatabase() {
     raise();
     activateWindow();
   };
-  auto* window = new CheckWindow(std::move(*database), show, this);
+}
+
+void MainDlg::OnCheckDatabase() {
+  std::optional<db::Database> database = db::Database::Open(DatabaseSource(controller_, *pathBox_));
+  if (!database) {
+    ShowMessageBox(QStringLiteral("Check Database"), kNoDatabaseText);
+    return;
+  }
+  auto* window = new CheckWindow(std::move(*database), ShowFileCallback(), this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   checkWindow_ = window;
+  window->show();
+  window->Start();
+}
+
+TimelineWindow* MainDlg::LastTimelineWindow() const { return timelineWindow_; }
+
+void MainDlg::OnTimeline() {
+  std::optional<db::Database> database = db::Database::Open(DatabaseSource(controller_, *pathBox_));
+  if (!database) {
+    ShowMessageBox(QStringLiteral("Timeline"), kNoDatabaseText);
+    return;
+  }
+  auto* window = new TimelineWindow(std::move(*database), ShowFileCallback(), this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  timelineWindow_ = window;
   window->show();
   window->Start();
 }

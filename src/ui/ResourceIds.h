@@ -47,6 +47,7 @@ constexpr int ID_CHECK_DATABASE = 1224;
 constexpr int ID_EXPORT_FOOTAGE = 1225;
 constexpr int ID_EXPORT_BLOCK_FOOTAGE = 1226;
 constexpr int ID_EXPORT_CHUNKS = 1227;
+constexpr int ID_TIMELINE = 1228;
 
 // The About entry of the window's menu.
 constexpr int IDM_ABOUTBOX = 16;

@@ -11,6 +11,7 @@
 
 #include "base/Crypto.h"
 #include "ui/CheckWindow.h"
+#include "ui/TimelineWindow.h"
 #include "ui/MainDlg.h"
 
 namespace merovin::ui {
@@ -34,6 +35,12 @@ int WinApp::InitInstance() {
     if (selectRow_) dialog.GetController().GoToRow(*selectRow_);
     // The check's window opens once the main window shows, so it stands on top.
     if (startCheck_) QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnCheckDatabase(); });
+    if (startTimeline_)
+      QTimer::singleShot(0, &dialog, [this, &dialog] {
+        dialog.OnTimeline();
+        if (TimelineWindow* window = dialog.LastTimelineWindow(); window && timelineBlock_)
+          window->ZoomToBlock(*timelineBlock_);
+      });
     RunModal(dialog);
   }
   return 0;
@@ -67,6 +74,13 @@ int WinApp::GrabScreenshot(MainDlg& dialog) {
     if (check->IsRunning()) wait.exec();
     for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
     shown = check;
+  }
+  if (TimelineWindow* timeline = dialog.LastTimelineWindow()) {
+    QEventLoop wait;
+    QObject::connect(timeline, &TimelineWindow::Finished, &wait, &QEventLoop::quit);
+    if (timeline->IsReading()) wait.exec();
+    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+    shown = timeline;
   }
   QPixmap shot = shown->grab();
   if (grabScreen_ && dialog.screen()) {

@@ -2,6 +2,7 @@
 // The application object: starts the base library, runs the main dialog
 // modally, and releases the base library once the dialog is gone.
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,11 @@ class WinApp {
   // frame and the window's place show too.
   void SetGrabScreen(bool whole) { grabScreen_ = whole; }
   void SetStartCheck(bool check) { startCheck_ = check; }
+  // The timeline's window opens at start, zoomed to a block when one is given.
+  void SetStartTimeline(bool open, std::optional<std::uint32_t> block) {
+    startTimeline_ = open;
+    timelineBlock_ = block;
+  }
 
   // Starts the base library, creates the main dialog, runs it modally and
   // destroys it. Returns 0.
@@ -58,6 +64,8 @@ class WinApp {
   bool hexPane_ = false;
   bool grabScreen_ = false;
   bool startCheck_ = false;
+  bool startTimeline_ = false;
+  std::optional<std::uint32_t> timelineBlock_;
   std::optional<int> selectRow_;
 };
 

@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
   app.SetGrabScreen(line.grabScreen);
   app.SetSelectRow(line.selectRow);
   app.SetStartCheck(line.check);
+  app.SetStartTimeline(line.timeline, line.timelineBlock);
   return app.Run();
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The ticks of a timeline's time axis in local time. The step adapts to the
+// scale, from seconds up to thousands of years, and ticks fall on round
+// local times: whole minutes, local midnight, the first of a month. Only
+// instants whose local year is 1 to 9999 get a tick, and there are never
+// more ticks than the width has room for.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "timeline/Scale.h"
+
+namespace merovin::timeline {
+
+struct Tick {
+  std::int64_t time = 0;
+  double x = 0;
+  // "HH:mm:ss", "HH:mm", "yyyy/MM/dd", "yyyy/MM" or "yyyy" by the step; a
+  // tick of a step below a day whose date differs from the tick before it
+  // (the first one included) shows the date in front: "yyyy/MM/dd HH:mm".
+  std::string label;
+  bool newDate = false;  // the label shows a date the tick before did not
+};
+
+// Ticks at least minSpacing pixels apart across the scale's width.
+std::vector<Tick> AxisTicks(const TimeScale& scale, double minSpacing);
+
+}  // namespace merovin::timeline

@@ -1,0 +1,204 @@
+#include "ui/TimelinePainter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+#include "records/Layouts.h"
+#include "timeline/Axis.h"
+
+namespace merovin::ui {
+namespace {
+
+using timeline::Lane;
+using timeline::PixelRun;
+
+// A lane's bands as fractions of its height.
+struct BandSpan {
+  double top, bottom;
+};
+constexpr BandSpan kEventsBand{0.08, 0.26};
+constexpr BandSpan kBlocksBand{0.30, 0.74};
+constexpr BandSpan kDamagedBand{0.78, 0.92};
+
+int BandTop(const TimelineGeometry& g, BandSpan band) { return static_cast<int>(g.laneHeight * band.top); }
+int BandHeight(const TimelineGeometry& g, BandSpan band) {
+  return std::max(2, static_cast<int>(g.laneHeight * band.bottom) - BandTop(g, band));
+}
+
+const QColor kLaneShade(246, 247, 250);
+const QColor kGrid(0, 0, 40, 28);  // drawn over the bars, so it must let them show
+const QColor kAxisText(60, 60, 60);
+const QColor kOverlapHatch(20, 20, 20);
+
+void FillRuns(QPainter& painter, const std::vector<PixelRun>& runs, int left, int top, int height, auto colorOf) {
+  for (const PixelRun& run : runs)
+    painter.fillRect(QRect(left + run.x0, top, run.x1 - run.x0 + 1, height), colorOf(run.kind));
+}
+
+void PaintAxis(QPainter& painter, const TimelineScene& scene, const QRect& plot) {
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int labelSpace = metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + metrics.height();
+  const std::vector<timeline::Tick> ticks = timeline::AxisTicks(scene.scale, labelSpace * 0.6);
+  const int axisBottom = plot.top() - 1;
+  painter.setPen(kAxisText);
+  painter.drawLine(plot.left(), axisBottom, plot.right(), axisBottom);
+  int freeFrom = plot.left() - labelSpace;  // labels never overlap: one that would is left out
+  for (const timeline::Tick& tick : ticks) {
+    const int x = plot.left() + static_cast<int>(tick.x);
+    painter.setPen(kGrid);
+    painter.drawLine(x, plot.top(), x, plot.bottom());
+    painter.setPen(kAxisText);
+    painter.drawLine(x, axisBottom - 5, x, axisBottom);
+    const QString label = QString::fromStdString(tick.label);
+    const int width = metrics.horizontalAdvance(label);
+    const int textX = std::clamp(x - width / 2, plot.left(), plot.right() - width);
+    if (textX < freeFrom) continue;
+    QFont font = painter.font();
+    font.setBold(tick.newDate && label.size() > 10);
+    painter.setFont(font);
+    painter.drawText(textX, axisBottom - 8 - metrics.descent(), label);
+    freeFrom = textX + width + metrics.height();
+  }
+  QFont plain = painter.font();
+  plain.setBold(false);
+  painter.setFont(plain);
+}
+
+void PaintLane(QPainter& painter, const TimelineScene& scene, const Lane& lane, const QRect& plot, int top, bool shaded) {
+  const TimelineGeometry& g = scene.geometry;
+  const QRect whole(0, top, plot.right() + 1, g.laneHeight);
+  if (shaded) painter.fillRect(whole, kLaneShade);
+
+  const int left = plot.left();
+  const std::vector<PixelRun> blocks = lane.blocks.Runs(scene.scale, timeline::RecordingRank);
+  FillRuns(painter, blocks, left, top + BandTop(g, kBlocksBand), BandHeight(g, kBlocksBand), KindColor);
+
+  const int blocksTop = top + BandTop(g, kBlocksBand), blocksHeight = BandHeight(g, kBlocksBand);
+  for (const PixelRun& run : lane.overlaps.Runs(scene.scale, timeline::SameRank)) {
+    const QRect r(left + run.x0, blocksTop, run.x1 - run.x0 + 1, blocksHeight);
+    painter.fillRect(r, QBrush(kOverlapHatch, Qt::BDiagPattern));
+    painter.fillRect(QRect(r.left(), blocksTop - 2, r.width(), 2), kOverlapHatch);
+  }
+
+  // Events: marks at least three pixels wide, so that a short one shows.
+  const int eventsTop = top + BandTop(g, kEventsBand), eventsHeight = BandHeight(g, kEventsBand);
+  for (const PixelRun& run : lane.events.Runs(scene.scale, timeline::RecordingRank)) {
+    const int width = std::max(3, run.x1 - run.x0 + 1);
+    painter.fillRect(QRect(left + run.x0 - (width > run.x1 - run.x0 + 1 ? 1 : 0), eventsTop, width, eventsHeight),
+                     KindColor(run.kind));
+  }
+
+  const int damagedTop = top + BandTop(g, kDamagedBand), damagedHeight = BandHeight(g, kDamagedBand);
+  for (const PixelRun& run : lane.damaged.Runs(scene.scale, timeline::SameRank)) {
+    const int width = std::max(3, run.x1 - run.x0 + 1);
+    const QRect band(left + run.x0, damagedTop, width, damagedHeight);
+    painter.fillRect(band, DamageColor());
+    // The bars above the damage are tinted too, so that it shows at a glance.
+    painter.fillRect(QRect(band.left(), blocksTop, width, blocksHeight), QBrush(DamageColor(), Qt::Dense5Pattern));
+  }
+
+  // The label, its middle left out where it is too long.
+  const QFontMetrics metrics = painter.fontMetrics();
+  painter.setPen(Qt::black);
+  const QString text = metrics.elidedText(QString::fromStdString(lane.text), Qt::ElideMiddle, g.labelWidth - 12);
+  painter.drawText(QRect(6, top, g.labelWidth - 12, g.laneHeight), Qt::AlignVCenter | Qt::AlignLeft, text);
+  painter.setPen(kGrid);
+  painter.drawLine(0, top + g.laneHeight - 1, plot.right(), top + g.laneHeight - 1);
+}
+
+void PaintLegend(QPainter& painter, const TimelineGeometry& g, QSize size) {
+  const QFontMetrics metrics = painter.fontMetrics();
+  struct Entry {
+    QString text;
+    QBrush brush;
+  };
+  const Entry entries[] = {
+      {QStringLiteral("normal"), KindColor(records::kRecNormal)},
+      {QStringLiteral("motion"), KindColor(records::kRecMotion)},
+      {QStringLiteral("alarm"), KindColor(records::kRecAlarm)},
+      {QStringLiteral("other kind"), KindColor(0)},
+      {QStringLiteral("damaged"), DamageColor()},
+      {QStringLiteral("overlap"), QBrush(kOverlapHatch, Qt::BDiagPattern)},
+  };
+  const int top = size.height() - g.legendHeight;
+  const int box = metrics.height() * 2 / 3;
+  int x = g.labelWidth;
+  painter.setPen(kAxisText);
+  painter.drawText(QRect(6, top, g.labelWidth - 12, g.legendHeight), Qt::AlignVCenter, QStringLiteral("Bars and marks:"));
+  for (const Entry& e : entries) {
+    const QRect swatch(x, top + (g.legendHeight - box) / 2, box * 2, box);
+    painter.fillRect(swatch, e.brush);
+    painter.setPen(kGrid);
+    painter.drawRect(swatch);
+    painter.setPen(kAxisText);
+    x += swatch.width() + metrics.horizontalAdvance(QLatin1Char(' '));
+    painter.drawText(QRect(x, top, size.width(), g.legendHeight), Qt::AlignVCenter, e.text);
+    x += metrics.horizontalAdvance(e.text) + metrics.height();
+  }
+}
+
+}  // namespace
+
+TimelineGeometry TimelineGeometry::For(const QFontMetrics& metrics, const std::vector<Lane>& lanes, int width) {
+  TimelineGeometry g;
+  int text = metrics.horizontalAdvance(QStringLiteral("Bars and marks:"));
+  for (const Lane& lane : lanes) text = std::max(text, metrics.horizontalAdvance(QString::fromStdString(lane.text)));
+  // Labels take what they need, up to a third of the width.
+  g.labelWidth = std::clamp(text + 12, 8 * metrics.height(), std::max(8 * metrics.height(), width / 3));
+  g.axisHeight = metrics.height() * 2 + 4;
+  g.laneHeight = metrics.height() * 3;
+  g.legendHeight = metrics.height() + 10;
+  return g;
+}
+
+QRect TimelineGeometry::PlotRect(QSize size) const {
+  return QRect(labelWidth, axisHeight, std::max(1, size.width() - labelWidth - 1),
+               std::max(1, size.height() - axisHeight - legendHeight));
+}
+
+LaneBand BandAt(const TimelineGeometry& g, int y) {
+  auto in = [&](BandSpan band) { return y >= BandTop(g, band) - 2 && y < BandTop(g, band) + BandHeight(g, band) + 2; };
+  if (in(kEventsBand)) return LaneBand::Events;
+  if (in(kBlocksBand)) return LaneBand::Blocks;
+  if (in(kDamagedBand)) return LaneBand::Damaged;
+  return LaneBand::None;
+}
+
+void PaintTimeline(QPainter& painter, const TimelineScene& scene, QSize size) {
+  painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+  const QRect plot = scene.geometry.PlotRect(size);
+  if (!scene.lanes || scene.lanes->empty()) {
+    painter.setPen(kAxisText);
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, scene.emptyText);
+    return;
+  }
+  const std::vector<Lane>& lanes = *scene.lanes;
+  const int laneHeight = scene.geometry.laneHeight;
+  const std::size_t first = static_cast<std::size_t>(std::max(0, scene.laneOffset) / laneHeight);
+  painter.save();
+  painter.setClipRect(QRect(0, plot.top(), size.width(), plot.height()));
+  for (std::size_t i = first; i < lanes.size(); ++i) {
+    const int top = plot.top() + static_cast<int>(i) * laneHeight - scene.laneOffset;
+    if (top > plot.bottom()) break;
+    PaintLane(painter, scene, lanes[i], plot, top, i % 2 == 0);
+  }
+  painter.restore();
+  painter.setPen(kGrid);
+  painter.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom());
+  PaintAxis(painter, scene, plot);
+  PaintLegend(painter, scene.geometry, size);
+}
+
+QColor KindColor(std::uint32_t recType) {
+  switch (recType) {
+    case records::kRecNormal: return QColor(74, 127, 193);
+    case records::kRecMotion: return QColor(232, 163, 23);
+    case records::kRecAlarm: return QColor(142, 68, 173);
+    default: return QColor(127, 140, 141);
+  }
+}
+
+QColor DamageColor() { return QColor(229, 57, 53); }
+
+}  // namespace merovin::ui

@@ -1,0 +1,89 @@
+#pragma once
+// The recording timeline as an interactive picture: the mouse wheel zooms
+// about the pointer, a drag pans, keys do both (Left/Right, +/-, Home for
+// the whole timeline, Up/Down and Page Up/Down through the lanes), a
+// tooltip names what lies under the pointer, and a click on a block asks to
+// show it at the clicked time.
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "database/Database.h"
+#include "timeline/Lanes.h"
+#include "timeline/Timeline.h"
+#include "ui/TimelinePainter.h"
+
+class QScrollBar;
+
+namespace merovin::ui {
+
+// What lies under a point of the picture.
+struct TimelineHit {
+  std::size_t lane = 0;
+  LaneBand band = LaneBand::None;
+  std::size_t item = 0;  // into the stream's blocks, events or damaged list
+  std::int64_t time = 0;
+};
+
+class TimelineView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TimelineView(std::shared_ptr<const db::Database> database, QWidget* parent = nullptr);
+
+  // Replaces the streams drawn; the shown stretch stays unless fit is set.
+  void SetStreams(std::vector<timeline::StreamTimeline> streams, bool fit);
+  // Replaces one stream, as its block files have been read.
+  void SetStream(std::size_t index, timeline::StreamTimeline stream);
+  const std::vector<timeline::StreamTimeline>& Streams() const { return streams_; }
+
+  const timeline::TimeScale& Scale() const { return scale_; }
+  void SetScale(const timeline::TimeScale& scale);
+  void FitAll();
+  void ZoomBy(double factor);  // about the middle
+  void ZoomTo(const timeline::TimeRange& range);
+  void PanBy(double pixels);
+
+  std::optional<TimelineHit> HitAt(QPoint point) const;
+  // The tooltip's text for what lies at a point; empty where nothing does.
+  QString DescribeAt(QPoint point) const;
+
+  // Paints every lane (not only those in view) at the shown stretch.
+  QSize PictureSize() const;
+  void PaintPicture(QPainter& painter, QSize size) const;
+
+ signals:
+  // The shown stretch changed.
+  void ScaleChanged();
+  // A click on a block: its stream, its index in the stream's blocks, the time clicked.
+  void BlockClicked(std::size_t stream, std::size_t block, std::int64_t time);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Relayout();
+  TimelineScene Scene(QSize size, int laneOffset) const;
+  QRect PlotRect() const;
+
+  std::shared_ptr<const db::Database> database_;
+  std::vector<timeline::StreamTimeline> streams_;
+  std::vector<timeline::Lane> lanes_;
+  timeline::TimeScale scale_;
+  TimelineGeometry geometry_;
+  QScrollBar* lanesBar_ = nullptr;
+  std::optional<QPoint> pressedAt_;
+  QPoint lastDragAt_;
+  bool dragged_ = false;
+};
+
+}  // namespace merovin::ui

@@ -1,0 +1,257 @@
+#include "ui/TimelineWindow.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "database/Location.h"
+#include "timeline/TimeText.h"
+#include "timeline/Timeline.h"
+#include "ui/BackgroundJob.h"
+#include "ui/LocalPaths.h"
+#include "ui/MessageBox.h"
+#include "ui/TimelineView.h"
+#include "views/ValueForms.h"
+
+namespace merovin::ui {
+
+// What the worker hands to the window: each stream once its block files
+// have been read, and how many blocks it has read so far.
+struct TimelineRead {
+  std::mutex mutex;
+  std::vector<std::pair<std::size_t, timeline::StreamTimeline>> read;
+  std::atomic<std::uint64_t> blocksDone{0};
+  std::uint64_t blocksTotal = 0;  // each block counts twice: timeline file and data file
+};
+
+namespace {
+
+QString Grouped(std::uint64_t value) {
+  return QString::fromStdString(FormatGroupedNumber(static_cast<std::int64_t>(value)));
+}
+
+QString TimeText(std::int64_t time) {
+  const std::string text = FormatTime(time);
+  return text.empty() ? QString::number(time) : QString::fromStdString(text);
+}
+
+}  // namespace
+
+TimelineWindow::TimelineWindow(db::Database database, ShowFile show, QWidget* parent)
+    : QDialog(parent, Qt::Window),
+      database_(std::make_shared<const db::Database>(std::move(database))),
+      show_(std::move(show)),
+      read_(std::make_shared<TimelineRead>()) {
+  setWindowTitle(QStringLiteral("Timeline - %1").arg(QString::fromStdString(database_->Where().root)));
+  setSizeGripEnabled(true);
+
+  auto button = [this](const QString& text, const QString& tip) {
+    auto* b = new QPushButton(text, this);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+  };
+  QPushButton* fit = button(QStringLiteral("&Fit All"), QStringLiteral("Show the whole timeline (Home)"));
+  QPushButton* zoomIn = button(QStringLiteral("Zoom &In"), QStringLiteral("Zoom in about the middle (+, or the mouse wheel about the pointer)"));
+  QPushButton* zoomOut = button(QStringLiteral("Zoom &Out"), QStringLiteral("Zoom out about the middle (-)"));
+  QPushButton* save = button(QStringLiteral("&Save Picture..."), QStringLiteral("Save the picture as PNG or SVG"));
+  range_ = new QLabel(this);
+  range_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* tools = new QHBoxLayout;
+  for (QPushButton* b : {fit, zoomIn, zoomOut, save}) tools->addWidget(b);
+  tools->addSpacing(fontMetrics().height());
+  tools->addWidget(range_, 1);
+
+  view_ = new TimelineView(database_, this);
+
+  status_ = new QLabel(this);
+  progress_ = new QProgressBar(this);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->setAutoDefault(false);
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  close->setAutoDefault(false);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(status_, 1);
+  bottom->addWidget(progress_);
+  bottom->addWidget(cancel_);
+  bottom->addWidget(close);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(tools);
+  layout->addWidget(view_, 1);
+  layout->addLayout(bottom);
+
+  connect(fit, &QPushButton::clicked, view_, &TimelineView::FitAll);
+  connect(zoomIn, &QPushButton::clicked, view_, [this] { view_->ZoomBy(2); });
+  connect(zoomOut, &QPushButton::clicked, view_, [this] { view_->ZoomBy(0.5); });
+  connect(save, &QPushButton::clicked, this, &TimelineWindow::OnSavePicture);
+  connect(cancel_, &QPushButton::clicked, this, &TimelineWindow::Cancel);
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  connect(view_, &TimelineView::ScaleChanged, this, &TimelineWindow::ShowRange);
+  connect(view_, &TimelineView::BlockClicked, this, &TimelineWindow::ShowBlock);
+
+  job_ = new BackgroundJob(this);
+  connect(job_, &BackgroundJob::Tick, this, &TimelineWindow::Drain);
+  connect(job_, &BackgroundJob::Finished, this, &TimelineWindow::Finish);
+
+  // The overview needs the schema alone, so the lanes show at once.
+  timeline::Timeline overview = timeline::BuildOverview(*database_, timeline::Options{});
+  for (const timeline::StreamTimeline& stream : overview.streams) read_->blocksTotal += 2 * stream.blocks.size();
+
+  // Room for a dozen lanes at most; a screen too small for them gets a scroll bar.
+  const int height = fontMetrics().height();
+  const int lanes = static_cast<int>(std::clamp<std::size_t>(overview.streams.size(), 1, 12));
+  QSize size(110 * fontMetrics().horizontalAdvance(QLatin1Char('0')), 10 * height + 3 * height * lanes);
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(size);
+  view_->resize(size.width() - 2 * height, size.height() - 5 * height);
+  view_->SetStreams(std::move(overview.streams), true);
+  view_->setFocus();
+}
+
+TimelineWindow::~TimelineWindow() = default;
+
+void TimelineWindow::Start() {
+  if (job_->IsRunning()) return;
+  if (view_->Streams().empty()) {
+    Finish();
+    return;
+  }
+  status_->setText(QStringLiteral("Reading the events and damage of %1 blocks...")
+                       .arg(Grouped(read_->blocksTotal / 2)));
+  progress_->setRange(0, 1000);
+  job_->Start([read = read_, database = database_, streams = view_->Streams()](const std::atomic<bool>& cancel) mutable {
+    timeline::ReadControl control;
+    control.cancel = &cancel;
+    control.onBlock = [&read] { read->blocksDone.fetch_add(1, std::memory_order_relaxed); };
+    for (std::size_t i = 0; i < streams.size() && !cancel; ++i) {
+      timeline::ReadEvents(*database, streams[i], timeline::Options{}, control);
+      timeline::ReadDamage(*database, streams[i], timeline::Options{}, control);
+      if (cancel) break;
+      const std::lock_guard lock(read->mutex);
+      read->read.emplace_back(i, std::move(streams[i]));
+    }
+  });
+}
+
+void TimelineWindow::Cancel() {
+  job_->Cancel();
+  cancel_->setEnabled(false);
+  status_->setText(QStringLiteral("Cancelling..."));
+}
+
+bool TimelineWindow::IsReading() const { return job_->IsRunning(); }
+
+void TimelineWindow::Drain() {
+  std::vector<std::pair<std::size_t, timeline::StreamTimeline>> read;
+  {
+    const std::lock_guard lock(read_->mutex);
+    read.swap(read_->read);
+  }
+  for (auto& [index, stream] : read) view_->SetStream(index, std::move(stream));
+  const std::uint64_t done = read_->blocksDone, total = std::max<std::uint64_t>(read_->blocksTotal, 1);
+  progress_->setValue(static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total));
+  if (!job_->IsCancelled())
+    status_->setText(QStringLiteral("Reading the events and damage: block %1 of %2...")
+                         .arg(Grouped(std::min(done, total) / 2 + 1), Grouped(total / 2)));
+}
+
+void TimelineWindow::Finish() {
+  cancel_->setEnabled(false);
+  progress_->hide();
+  cancel_->hide();
+  std::size_t events = 0, damaged = 0, blocks = 0;
+  for (const timeline::StreamTimeline& stream : view_->Streams()) {
+    events += stream.events.size();
+    damaged += stream.damaged.size();
+    blocks += stream.blocks.size();
+  }
+  const QString counts = QStringLiteral("%1 streams, %2 blocks, %3 events, %4 damaged ranges")
+                             .arg(Grouped(view_->Streams().size()), Grouped(blocks), Grouped(events), Grouped(damaged));
+  status_->setText(job_->IsCancelled() ? QStringLiteral("Cancelled: events and damage are shown for the streams read "
+                                                        "before. %1").arg(counts)
+                                       : counts);
+  emit Finished();
+}
+
+void TimelineWindow::ShowRange() {
+  const timeline::TimeScale& scale = view_->Scale();
+  range_->setText(QStringLiteral("%1 to %2 (%3)")
+                      .arg(TimeText(scale.Start()), TimeText(scale.End()),
+                           QString::fromStdString(timeline::FormatLength(
+                               timeline::TimeRange{scale.Start(), scale.End()}.Length()))));
+}
+
+void TimelineWindow::ShowBlock(std::size_t stream, std::size_t block, std::int64_t time) {
+  if (!show_ || stream >= view_->Streams().size() || block >= view_->Streams()[stream].blocks.size()) return;
+  const std::string path = database_->BlockFilePath(view_->Streams()[stream].blocks[block].id, db::BlockFileKind::Data);
+  show_(path, timeline::NearestChunk(path, time));
+}
+
+bool TimelineWindow::ZoomToBlock(std::uint32_t id) {
+  for (const timeline::StreamTimeline& stream : view_->Streams())
+    for (const timeline::BlockSpan& block : stream.blocks)
+      if (block.id == id) {
+        view_->ZoomTo(block.time);
+        return true;
+      }
+  return false;
+}
+
+bool TimelineWindow::SavePicture(const QString& path) const {
+  const QSize size = view_->PictureSize();
+  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&svg)) return false;
+    view_->PaintPicture(painter, size);
+    return painter.end();
+  }
+  QImage image(size, QImage::Format_RGB32);
+  QPainter painter(&image);
+  view_->PaintPicture(painter, size);
+  painter.end();
+  return image.save(path, "PNG");
+}
+
+void TimelineWindow::OnSavePicture() {
+  const QString caption = QStringLiteral("Save Picture");
+  QString selected;
+  QString path = QFileDialog::getSaveFileName(this, caption, QDir::home().filePath(QStringLiteral("timeline.png")),
+                                              QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), &selected);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += selected.contains(QStringLiteral("svg")) ? ".svg" : ".png";
+  if (db::IsWithin(LocalPath(path), database_->Where().root + "/Database")) {
+    CreateMessageBox(this, caption, QStringLiteral("%1 lies inside the database; nothing is ever written there.").arg(path))
+        ->exec();
+    return;
+  }
+  if (!SavePicture(path)) CreateMessageBox(this, caption, QStringLiteral("%1 cannot be written.").arg(path))->exec();
+}
+
+void TimelineWindow::closeEvent(QCloseEvent* event) {
+  if (IsReading()) Cancel();
+  event->accept();
+}
+
+}  // namespace merovin::ui

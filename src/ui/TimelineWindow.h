@@ -1,0 +1,78 @@
+#pragma once
+// The recording timeline of a database in a window of its own. The lanes
+// come from the schema at once; a worker thread then reads each stream's
+// timeline files (events) and data files (damaged time), and the lanes fill
+// in as it goes, with a progress bar and Cancel. A click on a block shows
+// its data file in the main window at the chunk nearest the clicked time;
+// Save Picture writes what is shown as PNG or SVG.
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "database/Database.h"
+#include "timeline/Range.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace merovin::ui {
+
+class BackgroundJob;
+class TimelineView;
+struct TimelineRead;
+
+class TimelineWindow : public QDialog {
+  Q_OBJECT
+ public:
+  // Shows a file: its whole path, and the offset of a row to select.
+  using ShowFile = std::function<void(const std::string& path, std::optional<std::uint64_t> offset)>;
+
+  TimelineWindow(db::Database database, ShowFile show, QWidget* parent = nullptr);
+  ~TimelineWindow() override;
+
+  // Starts reading the block files.
+  void Start();
+  void Cancel();
+  bool IsReading() const;
+
+  TimelineView* View() const { return view_; }
+  QLabel* RangeLabel() const { return range_; }
+  QProgressBar* ProgressBar() const { return progress_; }
+
+  // Shows the data file of a stream's block at the chunk nearest to `time`.
+  void ShowBlock(std::size_t stream, std::size_t block, std::int64_t time);
+  // Zooms to the block of that id; false when no stream has it.
+  bool ZoomToBlock(std::uint32_t id);
+  // Writes the picture: SVG when the path ends in ".svg", else PNG. False
+  // when the file cannot be written.
+  bool SavePicture(const QString& path) const;
+
+ signals:
+  // The block files have been read (or the read was cancelled).
+  void Finished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Drain();
+  void Finish();
+  void OnSavePicture();
+  void ShowRange();
+
+  std::shared_ptr<const db::Database> database_;
+  ShowFile show_;
+  std::shared_ptr<TimelineRead> read_;
+  BackgroundJob* job_ = nullptr;
+  TimelineView* view_ = nullptr;
+  QLabel* range_ = nullptr;
+  QLabel* status_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace merovin::ui
