@@ -20,12 +20,15 @@ struct Step {
   Unit unit;
   std::int64_t count;      // seconds or months
   double approxSeconds;    // for choosing the step
+  std::int64_t origin = 0; // a local second that is a tick; weeks start on a Monday
 };
 
 constexpr double kMonthSeconds = 30.436875 * kDay;
 constexpr double kYearSeconds = 365.2425 * kDay;
 
-constexpr std::array<Step, 36> kSteps{{
+constexpr std::int64_t kMonday = 4 * kDay;  // 1970-01-05
+
+constexpr std::array<Step, 37> kSteps{{
     {Unit::Second, 1, 1},         {Unit::Second, 2, 2},         {Unit::Second, 5, 5},
     {Unit::Second, 10, 10},       {Unit::Second, 15, 15},       {Unit::Second, 30, 30},
     {Unit::Second, 60, 60},       {Unit::Second, 120, 120},     {Unit::Second, 300, 300},
@@ -33,6 +36,7 @@ constexpr std::array<Step, 36> kSteps{{
     {Unit::Second, 3600, 3600},   {Unit::Second, 7200, 7200},   {Unit::Second, 10800, 10800},
     {Unit::Second, 21600, 21600}, {Unit::Second, 43200, 43200}, {Unit::Second, kDay, kDay},
     {Unit::Second, 2 * kDay, 2 * kDay},
+    {Unit::Second, 7 * kDay, 7 * kDay, kMonday},
     {Unit::Month, 1, kMonthSeconds},
     {Unit::Month, 3, 3 * kMonthSeconds},
     {Unit::Month, 6, 6 * kMonthSeconds},
@@ -84,7 +88,8 @@ struct Ticker {
 };
 
 Ticker StartTicker(const Step& step, std::int64_t local) {
-  if (step.unit == Unit::Second) return {step, -FloorDiv(-local, step.count) * step.count};
+  if (step.unit == Unit::Second)
+    return {step, step.origin - FloorDiv(step.origin - local, step.count) * step.count};
   const Tovi::civil::Date date = Tovi::civil::CivilFromDays(FloorDiv(local, kDay));
   std::int64_t months = date.year * 12 + (date.month - 1);
   if (Tovi::civil::DaysFromCivil(date.year, date.month, 1) * kDay < local) ++months;

@@ -57,10 +57,11 @@ std::vector<PixelRun> LaneItems::Runs(const TimeScale& scale, KindRank rank) con
       ++run->count;
     } else if (rank(item.kind) <= rank(run->kind)) {
       // The run's kind keeps its pixels; the item shows where it reaches past them.
-      ++run->count;
       if (x1 > run->x1) {
         push(*run);
         run = PixelRun{done + 1, x1, item.kind, 1};
+      } else {
+        ++run->count;
       }
     } else {
       // The stronger kind takes the pixels it shares with the run.
