@@ -46,6 +46,10 @@ class TimelineView : public QWidget {
   void ZoomTo(const timeline::TimeRange& range);
   void PanBy(double pixels);
 
+  // Where the lanes are drawn, and their sizes.
+  QRect PlotRect() const;
+  const TimelineGeometry& Geometry() const { return geometry_; }
+
   std::optional<TimelineHit> HitAt(QPoint point) const;
   // The tooltip's text for what lies at a point; empty where nothing does.
   QString DescribeAt(QPoint point) const;
@@ -73,7 +77,6 @@ class TimelineView : public QWidget {
  private:
   void Relayout();
   TimelineScene Scene(QSize size, int laneOffset) const;
-  QRect PlotRect() const;
 
   std::shared_ptr<const db::Database> database_;
   std::vector<timeline::StreamTimeline> streams_;
