@@ -2,7 +2,7 @@
 // contents list's first painted frame, against the controller's fill alone
 // (no window). Run by hand:
 //
-//   cmake --preset default -DMEROVIN_GUI_BENCH=ON && cmake --build --preset default --target merovin_gui_bench
+//   cmake --build --preset default --target merovin_gui_bench
 //   QT_QPA_PLATFORM=offscreen TZ=UTC build/default/src/ui/merovin_gui_bench [ROWS]
 #include <QAbstractItemModel>
 #include <QApplication>
