@@ -30,4 +30,10 @@ void ExportBody(const std::uint8_t* data, std::size_t size);
 // 2-byte length; then the whole-database check of the tree.
 void CheckBody(const std::uint8_t* data, std::size_t size);
 
+// In the same small database: a file of the tree to replace (first byte),
+// the output format (second), a picture's scale (start, span and width:
+// 8, 8 and 2 bytes), the new bytes behind a 2-byte length; then
+// `merovin-cli timeline --events` and the picture's runs, hits and ticks.
+void TimelineBody(const std::uint8_t* data, std::size_t size);
+
 }  // namespace merovin::fuzz

@@ -18,6 +18,7 @@ targets=(view checksum export)
 [[ -x build/fuzz/fuzz/fuzz_paths ]] && targets+=(paths)
 [[ -x build/fuzz/fuzz/fuzz_cli ]] && targets+=(cli)
 [[ -x build/fuzz/fuzz/fuzz_check ]] && targets+=(check)
+[[ -x build/fuzz/fuzz/fuzz_timeline ]] && targets+=(timeline)
 [[ "$target" != all ]] && targets=("$target")
 
 seed_db() {

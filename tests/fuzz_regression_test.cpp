@@ -29,6 +29,7 @@ TEST(FuzzRegressions, Checksum) { ReplayFolder("checksum", ChecksumBody); }
 TEST(FuzzRegressions, Cli) { ReplayFolder("cli", CliBody); }
 TEST(FuzzRegressions, Paths) { ReplayFolder("paths", PathsBody); }
 TEST(FuzzRegressions, Export) { ReplayFolder("export", ExportBody); }
+TEST(FuzzRegressions, Timeline) { ReplayFolder("timeline", TimelineBody); }
 
 }  // namespace
 }  // namespace merovin::fuzz

@@ -31,6 +31,8 @@ write_db() {
 }
 schema=$(write_db "$out/db")
 damaged_schema=$(write_db "$out/db-damaged" --damage)
+# The demo database of scripts/demo.sh: pauses, an overlap, events.
+timeline_schema=$(write_db "$out/db-timeline" --streams 4 --blocks 12 --nodes 200 --gaps)
 # The damaged database's first block data file has a broken chunk node at
 # row 2.
 broken_bdt=${damaged_schema%/Schema/Database.scm}/Data/0001/00010001.bdt
@@ -51,6 +53,11 @@ run --screenshot "$out/header-hidden.png" --hide-header "$schema"
 run --screenshot "$out/empty.png"
 # The whole-database check's window on the damaged database.
 run --screenshot "$out/check-damaged.png" --check "$damaged_schema"
+# The timeline's window: the whole demo database, zoomed in to one block (the
+# third of stream 0, where a motion and an alarm event lie), the damaged one.
+run --screenshot "$out/timeline.png" --timeline "$timeline_schema"
+run --screenshot "$out/timeline-block.png" --timeline-block 00030001 "$timeline_schema"
+run --screenshot "$out/timeline-damaged.png" --timeline "$damaged_schema"
 # The whole screen under a window manager: where the window lands, its
 # frame, and how it fits a small and a large screen.
 run_wm() {
@@ -64,6 +71,7 @@ if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
     run_wm "$size" --screenshot "$out/screen-$size-schema-hex.png" --hex --select 1 "$schema"
     run_wm "$size" --screenshot "$out/screen-$size-broken-hex.png" --hex --select 2 "$broken_bdt"
     run_wm "$size" --screenshot "$out/screen-$size-check.png" --check "$damaged_schema"
+    run_wm "$size" --screenshot "$out/screen-$size-timeline.png" --timeline "$timeline_schema"
   done
 fi
 ls -1 "$out"/*.png

@@ -117,8 +117,12 @@ TimelineWindow::TimelineWindow(db::Database database, ShowFile show, QWidget* pa
   const int height = fontMetrics().height();
   const int lanes = static_cast<int>(std::clamp<std::size_t>(overview.streams.size(), 1, 12));
   QSize size(110 * fontMetrics().horizontalAdvance(QLatin1Char('0')), 10 * height + 3 * height * lanes);
-  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+    // Time wants width: two thirds of a large screen.
+    const QSize available = screen->availableGeometry().size();
+    size.setWidth(std::max(size.width(), available.width() * 2 / 3));
+    size = size.boundedTo(available * 9 / 10);
+  }
   resize(size);
   view_->resize(size.width() - 2 * height, size.height() - 5 * height);
   view_->SetStreams(std::move(overview.streams), true);
