@@ -15,6 +15,7 @@
 
 #include "app/Controller.h"
 #include "app/ControllerHost.h"
+#include "export/Export.h"
 #include "ui/DlgToolBar.h"
 #include "ui/ResizingDialog.h"
 
@@ -115,6 +116,9 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void OnExportFootage(ExportScope scope);
   bool CanExportFootage(ExportScope scope) const;
   ExportWindow* LastExportWindow() const;
+  // Asks for the folder of an export whose selection is made, and whether
+  // to write into it when it is not empty; then runs it in its window.
+  void ExportFootage(footage::ExportRequest request);
   void OnSysCommand(int command);
   // The context menu of the contents list's row: the commands that apply.
   QMenu* CreateRowMenu(QWidget* parent);

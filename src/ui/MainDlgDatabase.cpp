@@ -69,6 +69,7 @@ void MainDlg::OnTimeline() {
     return;
   }
   auto* window = new TimelineWindow(std::move(*database), ShowFileCallback(), this);
+  window->SetExportFootage([this](footage::ExportRequest request) { ExportFootage(std::move(request)); });
   window->setAttribute(Qt::WA_DeleteOnClose);
   timelineWindow_ = window;
   window->show();
@@ -120,6 +121,11 @@ void MainDlg::OnExportFootage(ExportScope scope) {
     for (const QModelIndex& row : rows)
       request.chunks.push_back({*request.block, controller_.ContentsList().Record(static_cast<std::size_t>(row.row())).offset});
   }
+  ExportFootage(std::move(request));
+}
+
+void MainDlg::ExportFootage(footage::ExportRequest request) {
+  const QString caption = QStringLiteral("Export Footage");
   const QString folder = AskExportFolder();
   if (folder.isEmpty()) return;
   if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {

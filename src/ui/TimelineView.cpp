@@ -1,5 +1,6 @@
 #include "ui/TimelineView.h"
 
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -137,12 +138,19 @@ void TimelineView::resizeEvent(QResizeEvent*) {
   emit ScaleChanged();
 }
 
+std::optional<std::size_t> TimelineView::LaneAt(QPoint point) const {
+  const QRect plot = PlotRect();
+  if (point.y() < plot.top() || point.y() > plot.bottom() || point.x() > plot.right()) return std::nullopt;
+  const std::size_t lane = static_cast<std::size_t>((point.y() - plot.top() + lanesBar_->value()) / geometry_.laneHeight);
+  return lane < lanes_.size() ? std::optional(lane) : std::nullopt;
+}
+
 std::optional<TimelineHit> TimelineView::HitAt(QPoint point) const {
   const QRect plot = PlotRect();
-  if (!plot.contains(point) || lanes_.empty()) return std::nullopt;
+  const std::optional<std::size_t> laneAt = LaneAt(point);
+  if (!plot.contains(point) || !laneAt) return std::nullopt;
+  const std::size_t lane = *laneAt;
   const int y = point.y() - plot.top() + lanesBar_->value();
-  const std::size_t lane = static_cast<std::size_t>(y / geometry_.laneHeight);
-  if (lane >= lanes_.size()) return std::nullopt;
   TimelineHit hit{lane, BandAt(geometry_, y % geometry_.laneHeight), 0, 0};
   const double x = point.x() - plot.left();
   hit.time = scale_.TimeAt(x);
@@ -245,6 +253,11 @@ void TimelineView::mouseReleaseEvent(QMouseEvent* event) {
   if (!click) return;
   const std::optional<TimelineHit> hit = HitAt(event->position().toPoint());
   if (hit && hit->band == LaneBand::Blocks) emit BlockClicked(hit->lane, hit->item, hit->time);
+}
+
+void TimelineView::contextMenuEvent(QContextMenuEvent* event) {
+  emit MenuRequested(event->pos());
+  event->accept();
 }
 
 void TimelineView::keyPressEvent(QKeyEvent* event) {

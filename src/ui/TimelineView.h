@@ -51,6 +51,8 @@ class TimelineView : public QWidget {
   const TimelineGeometry& Geometry() const { return geometry_; }
 
   std::optional<TimelineHit> HitAt(QPoint point) const;
+  // The stream whose lane lies at a point.
+  std::optional<std::size_t> LaneAt(QPoint point) const;
   // The tooltip's text for what lies at a point; empty where nothing does.
   QString DescribeAt(QPoint point) const;
 
@@ -63,6 +65,8 @@ class TimelineView : public QWidget {
   void ScaleChanged();
   // A click on a block: its stream, its index in the stream's blocks, the time clicked.
   void BlockClicked(std::size_t stream, std::size_t block, std::int64_t time);
+  // The context menu is asked for at a point of the view.
+  void MenuRequested(QPoint at);
 
  protected:
   bool event(QEvent* event) override;
@@ -73,6 +77,7 @@ class TimelineView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void Relayout();

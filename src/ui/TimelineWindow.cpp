@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -104,6 +105,7 @@ TimelineWindow::TimelineWindow(db::Database database, ShowFile show, QWidget* pa
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   connect(view_, &TimelineView::ScaleChanged, this, &TimelineWindow::ShowRange);
   connect(view_, &TimelineView::BlockClicked, this, &TimelineWindow::ShowBlock);
+  connect(view_, &TimelineView::MenuRequested, this, &TimelineWindow::ShowMenu);
 
   job_ = new BackgroundJob(this);
   connect(job_, &BackgroundJob::Tick, this, &TimelineWindow::Drain);
@@ -206,6 +208,42 @@ void TimelineWindow::ShowBlock(std::size_t stream, std::size_t block, std::int64
   if (!show_ || stream >= view_->Streams().size() || block >= view_->Streams()[stream].blocks.size()) return;
   const std::string path = database_->BlockFilePath(view_->Streams()[stream].blocks[block].id, db::BlockFileKind::Data);
   show_(path, timeline::NearestChunk(path, time));
+}
+
+void TimelineWindow::ExportBlock(std::size_t stream, std::size_t block) {
+  if (!export_ || stream >= view_->Streams().size() || block >= view_->Streams()[stream].blocks.size()) return;
+  footage::ExportRequest request;
+  request.source = database_->Where().root;
+  request.block = view_->Streams()[stream].blocks[block].id;
+  export_(std::move(request));
+}
+
+void TimelineWindow::ExportShownTime(std::optional<std::size_t> stream) {
+  if (!export_ || (stream && *stream >= view_->Streams().size())) return;
+  footage::ExportRequest request;
+  request.source = database_->Where().root;
+  if (stream) request.stream = view_->Streams()[*stream].text;
+  request.from = view_->Scale().Start();
+  request.to = view_->Scale().End();
+  export_(std::move(request));
+}
+
+void TimelineWindow::ShowMenu(QPoint at) {
+  QMenu menu(this);
+  const std::optional<TimelineHit> hit = view_->HitAt(at);
+  if (export_) {
+    if (hit && hit->band == LaneBand::Blocks)
+      menu.addAction(QStringLiteral("Export This &Block's Footage..."), this,
+                     [this, hit] { ExportBlock(hit->lane, hit->item); });
+    if (const std::optional<std::size_t> lane = view_->LaneAt(at))
+      menu.addAction(QStringLiteral("Export This &Stream's Footage in View..."), this,
+                     [this, lane] { ExportShownTime(lane); });
+    menu.addAction(QStringLiteral("Export &All Footage in View..."), this, [this] { ExportShownTime(std::nullopt); });
+    menu.addSeparator();
+  }
+  menu.addAction(QStringLiteral("&Fit All"), view_, &TimelineView::FitAll);
+  menu.addAction(QStringLiteral("&Save Picture..."), this, &TimelineWindow::OnSavePicture);
+  menu.exec(view_->mapToGlobal(at));
 }
 
 bool TimelineWindow::ZoomToBlock(std::uint32_t id) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "database/Database.h"
+#include "export/Export.h"
 #include "timeline/Range.h"
 
 class QLabel;
@@ -31,8 +32,17 @@ class TimelineWindow : public QDialog {
   // Shows a file: its whole path, and the offset of a row to select.
   using ShowFile = std::function<void(const std::string& path, std::optional<std::uint64_t> offset)>;
 
+  // Runs an export whose selection is made (the main window asks for its folder).
+  using ExportFootage = std::function<void(footage::ExportRequest request)>;
+
   TimelineWindow(db::Database database, ShowFile show, QWidget* parent = nullptr);
   ~TimelineWindow() override;
+
+  // Without it, the export entries of the context menu are left out.
+  void SetExportFootage(ExportFootage exportFootage) { export_ = std::move(exportFootage); }
+  // The footage of a stream's block; of the time shown, of one stream or of all.
+  void ExportBlock(std::size_t stream, std::size_t block);
+  void ExportShownTime(std::optional<std::size_t> stream);
 
   // Starts reading the block files.
   void Start();
@@ -62,10 +72,12 @@ class TimelineWindow : public QDialog {
   void Drain();
   void Finish();
   void OnSavePicture();
+  void ShowMenu(QPoint at);
   void ShowRange();
 
   std::shared_ptr<const db::Database> database_;
   ShowFile show_;
+  ExportFootage export_;
   std::shared_ptr<TimelineRead> read_;
   BackgroundJob* job_ = nullptr;
   TimelineView* view_ = nullptr;

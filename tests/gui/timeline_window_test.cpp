@@ -13,6 +13,7 @@
 #include "DemoDatabase.h"
 #include "support/TempDir.h"
 #include "timeline/Timeline.h"
+#include "ui/ExportWindow.h"
 #include "ui/ReportListView.h"
 #include "ui/ResourceIds.h"
 #include "ui/TimelineView.h"
@@ -187,6 +188,40 @@ class TimelineWindowTest : public QObject {
     const int mark = dlg.ContentsList()->SelectionMark();
     QVERIFY(mark >= 0);
     QCOMPARE(dlg.GetController().ContentsList().Record(static_cast<std::size_t>(mark)).offset, *nearest);
+  }
+
+  void ExportsTheFootageOfABlockOrOfTheTimeShown() {
+    TempDir dir, out;
+    const std::string schema = WriteGapsDatabase(dir, false);
+    TestDlg dlg;
+    dlg.show();
+    dlg.GetController().ShowFile(schema);
+    ui::TimelineWindow* window = OpenTimeline(dlg);
+    QVERIFY(window);
+    auto run = [&dlg](auto start) -> ui::ExportWindow* {
+      ui::ExportWindow* before = dlg.LastExportWindow();
+      start();
+      ui::ExportWindow* started = dlg.LastExportWindow();
+      if (!started || started == before) return nullptr;
+      if (!QTest::qWaitFor([started] { return !started->IsRunning(); }, kReadTimeoutMs)) return nullptr;
+      return started;
+    };
+    dlg.exportFolder = QString::fromStdString(out.MakeDir("block"));
+    const ui::ExportWindow* block = run([window] { window->ExportBlock(1, 2); });
+    QVERIFY(block && block->Summary());
+    QCOMPARE(block->Summary()->status, footage::ExportStatus::Done);
+    QCOMPARE(block->Summary()->chunksExported, std::uint64_t{40});  // every chunk of the block
+
+    // The time shown: one block's time of one stream, then of every stream.
+    window->View()->ZoomTo(window->View()->Streams().at(0).blocks.at(1).time);
+    dlg.exportFolder = QString::fromStdString(out.MakeDir("stream"));
+    const ui::ExportWindow* stream = run([window] { window->ExportShownTime(0); });
+    dlg.exportFolder = QString::fromStdString(out.MakeDir("all"));
+    const ui::ExportWindow* all = run([window] { window->ExportShownTime(std::nullopt); });
+    QVERIFY(stream && stream->Summary() && all && all->Summary());
+    QVERIFY(stream->Summary()->chunksExported >= 40);
+    QVERIFY(all->Summary()->chunksExported > stream->Summary()->chunksExported);
+    QVERIFY(all->Summary()->chunksExported < 2 * 4 * 40);  // not the whole database
   }
 
   void SavePictureWritesPngAndSvgAndClosingWhileReadingIsSafe() {
