@@ -100,8 +100,10 @@ std::optional<Database> Database::Open(const std::string& path) {
   const auto& blocks = database.schema_.blocks;
   database.byId_.resize(blocks.size());
   for (std::uint32_t i = 0; i < blocks.size(); ++i) database.byId_[i] = i;
-  std::stable_sort(database.byId_.begin(), database.byId_.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return blocks[a].id < blocks[b].id; });
+  // Recorders mostly list blocks by id: sort only when they do not.
+  auto byId = [&](std::uint32_t a, std::uint32_t b) { return blocks[a].id < blocks[b].id; };
+  if (!std::is_sorted(database.byId_.begin(), database.byId_.end(), byId))
+    std::stable_sort(database.byId_.begin(), database.byId_.end(), byId);
   return database;
 }
 
@@ -112,12 +114,50 @@ const SchemaEntry* Database::FindBlock(std::uint32_t id) const {
   return at != byId_.end() && blocks[*at].id == id ? &blocks[*at] : nullptr;
 }
 
+namespace {
+
+// A stream key as plain numbers, cheap to hash and compare.
+struct PackedKey {
+  std::uint64_t high = 0, low = 0;
+  std::uint8_t index = 0;
+  bool operator==(const PackedKey&) const = default;
+};
+
+PackedKey Pack(const records::StreamKey& key) {
+  const Tovi::Guid& g = key.guid;
+  std::uint64_t low = 0;
+  for (std::uint8_t b : g.Data4) low = low << 8 | b;
+  return {std::uint64_t{g.Data1} << 32 | std::uint64_t{g.Data2} << 16 | g.Data3, low, key.index};
+}
+
+struct PackedKeyHash {
+  std::size_t operator()(const PackedKey& k) const {
+    return std::hash<std::uint64_t>()(k.high * 0x9E3779B97F4A7C15u ^ k.low ^ (std::uint64_t{k.index} << 56));
+  }
+};
+
+}  // namespace
+
 std::vector<Database::Stream> Database::Streams() const {
-  std::map<records::StreamKey, std::vector<std::size_t>> byStream;
-  for (std::size_t i = 0; i < schema_.blocks.size(); ++i) byStream[schema_.blocks[i].stream].push_back(i);
+  // Blocks of a few streams, interleaved: each block finds its stream by
+  // one hash lookup, and each stream's list is made at its final size.
+  const SchemaEntries& blocks = schema_.blocks;
+  std::unordered_map<PackedKey, std::uint32_t, PackedKeyHash> slotOf;
   std::vector<Stream> streams;
-  streams.reserve(byStream.size());
-  for (auto& [key, indexes] : byStream) streams.push_back({key, std::move(indexes)});
+  std::vector<std::size_t> counts;
+  std::vector<std::uint32_t> slots(blocks.size());
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const auto [at, added] = slotOf.try_emplace(Pack(blocks[i].stream), static_cast<std::uint32_t>(streams.size()));
+    if (added) {
+      streams.push_back({blocks[i].stream, {}});
+      counts.push_back(0);
+    }
+    slots[i] = at->second;
+    ++counts[at->second];
+  }
+  for (std::size_t s = 0; s < streams.size(); ++s) streams[s].blocks.reserve(counts[s]);
+  for (std::size_t i = 0; i < blocks.size(); ++i) streams[slots[i]].blocks.push_back(i);
+  std::sort(streams.begin(), streams.end(), [](const Stream& a, const Stream& b) { return a.key < b.key; });
   return streams;
 }
 

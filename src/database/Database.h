@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LargeMemory.h"
 #include "database/Location.h"
 #include "records/Field.h"
 #include "records/Layouts.h"
@@ -30,6 +31,9 @@ struct SchemaEntry {
   static SchemaEntry FromRecord(const std::uint8_t* record, std::uint64_t offset);
 };
 
+// A million blocks take 64 MB: large memory, whose pages cost less to touch.
+using SchemaEntries = std::vector<SchemaEntry, Tovi::LargeAllocator<SchemaEntry>>;
+
 // The schema file as the schema view walks it: the header (zeros behind a
 // short file's end), then the records of the grid, at most BlockCount, and
 // none that the file does not hold in full.
@@ -37,7 +41,7 @@ struct SchemaFile {
   bool opened = false;
   std::uint64_t size = 0;  // the file's size in bytes
   std::array<std::uint8_t, records::SchemaHeader::kSize> header{};
-  std::vector<SchemaEntry> blocks;  // in file order
+  SchemaEntries blocks;  // in file order
 
   std::uint32_t HeaderU32(const records::Field& field) const;
 };
@@ -81,7 +85,7 @@ class Database {
 
   const Location& Where() const { return location_; }
   const SchemaFile& Schema() const { return schema_; }
-  const std::vector<SchemaEntry>& Blocks() const { return schema_.blocks; }
+  const SchemaEntries& Blocks() const { return schema_.blocks; }
 
   // The first schema record of the block; nullptr when the schema has none.
   const SchemaEntry* FindBlock(std::uint32_t id) const;
@@ -102,7 +106,7 @@ class Database {
   Location location_;
   SchemaFile schema_;
   // Block indexes sorted by id, then by file order.
-  std::vector<std::uint32_t> byId_;
+  std::vector<std::uint32_t, Tovi::LargeAllocator<std::uint32_t>> byId_;
 };
 
 }  // namespace merovin::db

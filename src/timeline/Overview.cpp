@@ -50,7 +50,7 @@ StreamTimeline BuildStream(const db::Database& database, const db::Database::Str
   line.text = FormatStreamId(stream.key.guid, stream.key.index);
   const auto& entries = database.Blocks();
 
-  std::vector<BlockSpan> blocks;
+  BlockSpans blocks;
   blocks.reserve(stream.blocks.size());
   for (std::size_t index : stream.blocks) {
     const db::SchemaEntry& e = entries[index];
@@ -72,13 +72,21 @@ StreamTimeline BuildStream(const db::Database& database, const db::Database::Str
     if (b.reversed) ++line.reversedBlocks;
   }
   if (!std::is_sorted(spans.begin(), spans.end(), Earlier)) std::sort(spans.begin(), spans.end(), Earlier);
-  const std::vector<TimeRange> recorded = MergeRanges(spans, options.minGap);
-  line.gaps = ClipAll(SpacesBetween(recorded, options.minGap), options.window);
-  line.recorded = ClipAll(recorded, options.window);
-  line.overlaps = ClipAll(Overlaps(spans), options.window);
-  for (const BlockSpan& b : blocks) {
-    TimeRange t = b.time;
-    if (Clip(t, options.window)) line.blocks.push_back(b);
+  // Without a window nothing is clipped, and the lists are moved, not copied:
+  // a stream of many blocks costs few passes over fresh memory.
+  const bool whole = options.window == kAllTime;
+  auto clipped = [&](std::vector<TimeRange> ranges) { return whole ? ranges : ClipAll(ranges, options.window); };
+  line.overlaps = clipped(Overlaps(spans));
+  std::vector<TimeRange> recorded = MergeRanges(std::move(spans), options.minGap);
+  line.gaps = clipped(SpacesBetween(recorded, options.minGap));
+  line.recorded = clipped(std::move(recorded));
+  if (whole) {
+    line.blocks = std::move(blocks);
+  } else {
+    for (const BlockSpan& b : blocks) {
+      TimeRange t = b.time;
+      if (Clip(t, options.window)) line.blocks.push_back(b);
+    }
   }
   return line;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LargeMemory.h"
 #include "database/Database.h"
 #include "records/Field.h"
 #include "timeline/Range.h"
@@ -39,6 +40,10 @@ struct BlockSpan {
 // A timeline-file entry of a kind other than plain recording: motion, alarm
 // or a kind this tool does not know (recType keeps the raw value). Entries
 // of one kind that follow each other within the minimum gap make one event.
+// A stream's blocks: a stream of many blocks takes megabytes, whose huge
+// pages cost less to touch.
+using BlockSpans = std::vector<BlockSpan, Tovi::LargeAllocator<BlockSpan, Tovi::kHugePage / 2>>;
+
 struct Event {
   TimeRange time;
   std::uint32_t recType = 0;
@@ -63,7 +68,7 @@ struct DamagedTime {
 struct StreamTimeline {
   records::StreamKey key;
   std::string text;                // as the views show a StreamId
-  std::vector<BlockSpan> blocks;   // chain order: by nOrder, then schema position; those within the window
+  BlockSpans blocks;               // chain order: by nOrder, then schema position; those within the window
   std::vector<TimeRange> recorded; // merged, sorted, within the window
   std::vector<TimeRange> gaps;
   std::vector<TimeRange> overlaps;
