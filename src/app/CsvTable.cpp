@@ -1,8 +1,10 @@
 #include "app/CsvTable.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "app/OutputBuffer.h"
 
@@ -53,6 +55,45 @@ void WriteField(std::string_view text, OutputBuffer& out) {
   out.Put('"');
 }
 
+// Room that a record of record cells, and the CRLF after it, never
+// outgrows: each cell with its comma and quotes.
+constexpr std::size_t RecordRoom(std::size_t columns) { return columns * (kCellChars + 3) + kRecordEnd.size(); }
+
+// The record rows, each cell formed straight into the output. A record
+// cell holds no quote, CR or LF, so only the columns whose form may hold a
+// comma are looked at, and a cell with one is moved one place on for its
+// opening quote. Rows from `first` on.
+void PrintRecordRows(const Table& table, std::size_t first, OutputBuffer& out) {
+  const std::size_t columns = table.ColumnCount();
+  std::vector<bool> mayHoldComma(columns);
+  for (std::size_t c = 0; c < columns; ++c) mayHoldComma[c] = table.RecordCellMayHoldComma(c);
+  const std::size_t room = RecordRoom(columns);
+  for (std::size_t r = first; r < table.RowCount(); ++r) {
+    const RecordRow record = table.Record(r - table.TextRowCount());
+    char* at = out.Room(room);
+    for (std::size_t c = 0; c < columns; ++c) {
+      if (c > 0) *at++ = ',';
+      char* const end = table.WriteRecordCell(record, c, at);
+      const auto size = static_cast<std::size_t>(end - at);
+      if (columns == 1 && size == 0) {
+        at = std::copy_n("\"\"", 2, at);
+      } else if (mayHoldComma[c] && std::find(at, end, ',') != end) {
+        // Cells are short: a loop beats memchr here, and a move of a fixed
+        // size (within the room) a few instructions, where memmove of the
+        // cell's own size is a call that costs more than the cell.
+        constexpr std::size_t kShort = 32;
+        std::memmove(at + 1, at, size <= kShort ? kShort : size);
+        at[0] = '"';
+        at[size + 1] = '"';
+        at += size + 2;
+      } else {
+        at = end;
+      }
+    }
+    out.Commit(std::copy(kRecordEnd.begin(), kRecordEnd.end(), at));
+  }
+}
+
 }  // namespace
 
 std::string CsvField(std::string_view text) {
@@ -77,11 +118,16 @@ void PrintCsv(const Table& table, std::ostream& stream) {
   };
   for (std::size_t c = 0; c < columns; ++c) field(c, table.GetColumn(c).title);
   out.Write(kRecordEnd);
+  // The text rows cell by cell, as are the record rows of a table too wide
+  // for a record to be formed in the output buffer at once.
+  const std::size_t formedFrom =
+      RecordRoom(columns) <= OutputBuffer::kCapacity ? table.TextRowCount() : table.RowCount();
   CellBuffer cell;
-  for (std::size_t r = 0; r < table.RowCount(); ++r) {
+  for (std::size_t r = 0; r < formedFrom; ++r) {
     table.ForEachCell(r, cell, field);
     out.Write(kRecordEnd);
   }
+  PrintRecordRows(table, formedFrom, out);
 }
 
 }  // namespace merovin

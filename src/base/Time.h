@@ -27,8 +27,11 @@ int TimeToLocalSysTime(std::int64_t time, SysTime& out);
 void ReloadTimeZone();
 
 // Writes "yyyy/MM/dd HH:mm:ss.fff" of a time that TimeToLocalSysTime filled
-// (23 characters) and returns the end.
+// (kDateTimeChars characters) and returns the end.
+constexpr int kDateTimeChars = 23;
 char* WriteDateTime(char* out, const SysTime& time);
+// Its last part, "ss.fff" (seconds 0 to 60, milliseconds 0 to 999).
+char* WriteSecondsOfMinute(char* out, int second, int milliseconds);
 
 // Formats by a pattern of yyyy, MM, dd, HH, mm, ss and fff; other characters
 // stand as they are. Non-zero on success.
