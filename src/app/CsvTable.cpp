@@ -61,35 +61,39 @@ constexpr std::size_t RecordRoom(std::size_t columns) { return columns * (kCellC
 
 // The record rows, each cell formed straight into the output. A record
 // cell holds no quote, CR or LF, so only the columns whose form may hold a
-// comma are looked at, and a cell with one is moved one place on for its
-// opening quote. Rows from `first` on.
+// comma are looked at. Rows from `first` on.
 void PrintRecordRows(const Table& table, std::size_t first, OutputBuffer& out) {
   const std::size_t columns = table.ColumnCount();
-  std::vector<bool> mayHoldComma(columns);
+  std::vector<char> mayHoldComma(columns);
   for (std::size_t c = 0; c < columns; ++c) mayHoldComma[c] = table.RecordCellMayHoldComma(c);
   const std::size_t room = RecordRoom(columns);
-  for (std::size_t r = first; r < table.RowCount(); ++r) {
+  for (std::size_t r = first, rows = table.RowCount(); r < rows; ++r) {
     const RecordRow record = table.Record(r - table.TextRowCount());
-    char* at = out.Room(room);
+    char* const start = out.Room(room);
+    char* at = start;
     for (std::size_t c = 0; c < columns; ++c) {
       if (c > 0) *at++ = ',';
-      char* const end = table.WriteRecordCell(record, c, at);
-      const auto size = static_cast<std::size_t>(end - at);
-      if (columns == 1 && size == 0) {
-        at = std::copy_n("\"\"", 2, at);
-      } else if (mayHoldComma[c] && std::find(at, end, ',') != end) {
-        // Cells are short: a loop beats memchr here, and a move of a fixed
-        // size (within the room) a few instructions, where memmove of the
-        // cell's own size is a call that costs more than the cell.
-        constexpr std::size_t kShort = 32;
-        std::memmove(at + 1, at, size <= kShort ? kShort : size);
+      if (!mayHoldComma[c]) {
+        at = table.WriteRecordCell(record, c, at);
+        continue;
+      }
+      // Formed one place on, behind room for the opening quote: in a large
+      // table most such cells hold a comma (row numbers from 1,000 on).
+      char* const text = at + 1;
+      char* end = table.WriteRecordCell(record, c, text);
+      // Cells are short: a loop beats memchr here. A cell without a comma
+      // moves back one place.
+      if (std::find(text, end, ',') != end) {
         at[0] = '"';
-        at[size + 1] = '"';
-        at += size + 2;
-      } else {
+        *end++ = '"';
         at = end;
+      } else {
+        at = std::copy(text, end, at);
       }
     }
+    // A record of one empty field would be an empty line, which readers
+    // take for no record at all.
+    if (at == start) at = std::copy_n("\"\"", 2, at);
     out.Commit(std::copy(kRecordEnd.begin(), kRecordEnd.end(), at));
   }
 }

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "base/Digits.h"
-
 namespace Tovi {
 
 #ifndef _WIN32  // Windows takes local time from its own time-zone rules: TimeWin.cpp.
@@ -54,13 +52,6 @@ char* WriteDateTime(char* out, const SysTime& t) {
   out = WritePair(out, t.wMinute);
   *out++ = ':';
   return WriteSecondsOfMinute(out, t.wSecond, t.wMilliseconds);
-}
-
-char* WriteSecondsOfMinute(char* out, int second, int milliseconds) {
-  out = WritePair(out, second);
-  *out++ = '.';
-  *out++ = static_cast<char>('0' + milliseconds / 100);
-  return WritePair(out, milliseconds % 100);
 }
 
 int GetDateTimeFormat(std::string& out, const std::string& pattern, const SysTime& t) {

@@ -17,9 +17,11 @@ char* WriteInteger(char* out, Integer value) {
   return std::to_chars(out, out + 24, value).ptr;
 }
 
-// The 16 and more digits of a time's raw value: two runs of eight digits
-// formed independently, which to_chars forms pair after pair. Writes up to
-// 16 characters past the end it returns.
+// The 9 and more digits of a time's raw value: two runs of eight digits
+// formed independently, where to_chars forms pair after pair. The runs are
+// written in place (a copy of digits just written would wait for them), and
+// only a value of fewer than 16 digits moves them back over its leading
+// zeros.
 char* WriteLongInteger(char* out, std::int64_t value) {
   auto rest = static_cast<std::uint64_t>(value);
   if (value < 0) {
@@ -29,13 +31,11 @@ char* WriteLongInteger(char* out, std::int64_t value) {
   constexpr std::uint64_t kEightDigits = 100000000;
   if (rest < kEightDigits || rest >= kEightDigits * kEightDigits) return WriteInteger(out, rest);
   const auto high = static_cast<std::uint32_t>(rest / kEightDigits);
-  char digits[32];
-  Tovi::WriteEightDigits(digits, high);
-  Tovi::WriteEightDigits(digits + 8, static_cast<std::uint32_t>(rest % kEightDigits));
-  // The leading zeros of the high run are not written.
+  Tovi::WriteEightDigits(out, high);
+  Tovi::WriteEightDigits(out + 8, static_cast<std::uint32_t>(rest % kEightDigits));
   int zeros = 0;
   for (std::uint32_t bound = 10000000; high < bound; bound /= 10) ++zeros;
-  std::memcpy(out, digits + zeros, 16);
+  if (zeros > 0) std::memmove(out, out + zeros, static_cast<std::size_t>(16 - zeros));
   return out + 16 - zeros;
 }
 
@@ -91,21 +91,28 @@ constexpr auto kGroups = [] {
   return groups;
 }();
 
+// 1000 to the power of 0 to 6: a positive 64-bit value has up to six
+// groups behind its first.
+constexpr std::uint64_t kThousands[] = {1, 1000, 1000000, 1000000000, 1000000000000, 1000000000000000,
+                                        1000000000000000000};
+
 char* WriteGroupedNumber(char* out, std::int64_t value) {
   if (value <= 0) return WriteInteger(out, value);
   // The first (leftmost) group has 1 to 3 digits and no leading zeros;
-  // then come `behind` groups of 3, written from the right.
+  // `behind` groups of 3 follow. Both are found by comparisons, so that the
+  // groups cost one division by 1000 each, from the right.
   auto rest = static_cast<std::uint64_t>(value);
-  std::uint64_t first = rest;
   int behind = 0;
-  for (; first >= 1000; first /= 1000) ++behind;
-  const int digits = first >= 100 ? 3 : first >= 10 ? 2 : 1;
-  std::memcpy(out, kGroups.data() + 4 * first + 4 - digits, static_cast<std::size_t>(digits));
+  while (behind < 6 && rest >= kThousands[behind + 1]) ++behind;
+  const std::uint64_t unit = kThousands[behind];
+  // (Divided rather than the unit multiplied, which would overflow.)
+  const int digits = rest / 100 >= unit ? 3 : rest / 10 >= unit ? 2 : 1;
   char* const end = out + digits + 4 * behind;
   for (char* at = end; at > out + digits; rest /= 1000) {
     at -= 4;
     std::memcpy(at, kGroups.data() + 4 * (rest % 1000), 4);
   }
+  std::memcpy(out, kGroups.data() + 4 * rest + 4 - digits, static_cast<std::size_t>(digits));
   return end;
 }
 std::string FormatGroupedNumber(std::int64_t value) { return AsString(WriteGroupedNumber, value); }
