@@ -1,7 +1,7 @@
 #include "app/CsvTable.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <vector>

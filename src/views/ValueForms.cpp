@@ -99,8 +99,8 @@ constexpr std::uint64_t kThousands[] = {1, 1000, 1000000, 1000000000, 1000000000
 char* WriteGroupedNumber(char* out, std::int64_t value) {
   if (value <= 0) return WriteInteger(out, value);
   // The first (leftmost) group has 1 to 3 digits and no leading zeros;
-  // `behind` groups of 3 follow. Both are found by comparisons, so that the
-  // groups cost one division by 1000 each, from the right.
+  // `behind` groups of 3 follow. Their count comes from comparisons, so
+  // that each group costs one division by 1000, made from the right.
   auto rest = static_cast<std::uint64_t>(value);
   int behind = 0;
   while (behind < 6 && rest >= kThousands[behind + 1]) ++behind;
