@@ -32,7 +32,8 @@ std::string Text(int ok, const SysTime& t) {
   return std::string(text, Tovi::WriteDateTime(text, t)) + " weekday " + std::to_string(t.wDayOfWeek);
 }
 
-// The cache's answer for an instant is the C library's, fields and all.
+// The cache's answer for an instant is the C library's, fields and all,
+// and so is the text it writes (none where the system has no answer).
 testing::AssertionResult SameAsSystem(std::int64_t time) {
   SysTime expected, got;
   const int ok = Tovi::TimeToLocalSysTime(time, expected);
@@ -42,9 +43,15 @@ testing::AssertionResult SameAsSystem(std::int64_t time) {
                                                expected.wHour == got.wHour && expected.wMinute == got.wMinute &&
                                                expected.wSecond == got.wSecond &&
                                                expected.wMilliseconds == got.wMilliseconds));
-  if (same) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "time " << time << ": system " << Text(ok, expected) << ", cache "
-                                     << Text(cachedOk, got);
+  if (!same)
+    return testing::AssertionFailure() << "time " << time << ": system " << Text(ok, expected) << ", cache "
+                                       << Text(cachedOk, got);
+  char text[32], written[32];
+  const std::string_view expectedText(text, ok ? Tovi::WriteDateTime(text, expected) - text : 0);
+  const std::string_view writtenText(written, Tovi::CachedWriteLocalTime(time, written) - written);
+  if (writtenText == expectedText) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "time " << time << ": system \"" << expectedText << "\", cache wrote \""
+                                     << writtenText << "\"";
 }
 
 // Local minus UTC at a second, as the C library shows it.

@@ -199,9 +199,16 @@ TEST(PrintersMatchFrozen, EveryFormOnOddBytes) {
         StoreU32(bytes, odd.Word());
         StoreU32(bytes + 4, odd.Word());
       }
-      for (int f = 0; f < static_cast<int>(Form::Count_); ++f)
-        ASSERT_EQ(FormatField(static_cast<Form>(f), bytes), frozen::FormatField(static_cast<Form>(f), bytes))
-            << zone << " form " << f;
+      for (int f = 0; f < static_cast<int>(Form::Count_); ++f) {
+        const Form form = static_cast<Form>(f);
+        const std::string text = FormatField(form, bytes);
+        ASSERT_EQ(text, frozen::FormatField(form, bytes)) << zone << " form " << f;
+        // CSV quotes record cells by these alone.
+        ASSERT_EQ(text.find_first_of("\"\r\n"), std::string::npos) << text;
+        if (!FormMayHoldComma(form)) {
+          ASSERT_EQ(text.find(','), std::string::npos) << text;
+        }
+      }
     }
   }
 }

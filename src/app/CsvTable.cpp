@@ -1,8 +1,10 @@
 #include "app/CsvTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "app/OutputBuffer.h"
 
@@ -53,6 +55,49 @@ void WriteField(std::string_view text, OutputBuffer& out) {
   out.Put('"');
 }
 
+// Room that a record of record cells, and the CRLF after it, never
+// outgrows: each cell with its comma and quotes.
+constexpr std::size_t RecordRoom(std::size_t columns) { return columns * (kCellChars + 3) + kRecordEnd.size(); }
+
+// The record rows, each cell formed straight into the output. A record
+// cell holds no quote, CR or LF, so only the columns whose form may hold a
+// comma are looked at. Rows from `first` on.
+void PrintRecordRows(const Table& table, std::size_t first, OutputBuffer& out) {
+  const std::size_t columns = table.ColumnCount();
+  std::vector<char> mayHoldComma(columns);
+  for (std::size_t c = 0; c < columns; ++c) mayHoldComma[c] = table.RecordCellMayHoldComma(c);
+  const std::size_t room = RecordRoom(columns);
+  for (std::size_t r = first, rows = table.RowCount(); r < rows; ++r) {
+    const RecordRow record = table.Record(r - table.TextRowCount());
+    char* const start = out.Room(room);
+    char* at = start;
+    for (std::size_t c = 0; c < columns; ++c) {
+      if (c > 0) *at++ = ',';
+      if (!mayHoldComma[c]) {
+        at = table.WriteRecordCell(record, c, at);
+        continue;
+      }
+      // Formed one place on, behind room for the opening quote: in a large
+      // table most such cells hold a comma (row numbers from 1,000 on).
+      char* const text = at + 1;
+      char* end = table.WriteRecordCell(record, c, text);
+      // Cells are short: a loop beats memchr here. A cell without a comma
+      // moves back one place.
+      if (std::find(text, end, ',') != end) {
+        at[0] = '"';
+        *end++ = '"';
+        at = end;
+      } else {
+        at = std::copy(text, end, at);
+      }
+    }
+    // A record of one empty field would be an empty line, which readers
+    // take for no record at all.
+    if (at == start) at = std::copy_n("\"\"", 2, at);
+    out.Commit(std::copy(kRecordEnd.begin(), kRecordEnd.end(), at));
+  }
+}
+
 }  // namespace
 
 std::string CsvField(std::string_view text) {
@@ -77,11 +122,16 @@ void PrintCsv(const Table& table, std::ostream& stream) {
   };
   for (std::size_t c = 0; c < columns; ++c) field(c, table.GetColumn(c).title);
   out.Write(kRecordEnd);
+  // The text rows cell by cell, as are the record rows of a table too wide
+  // for a record to be formed in the output buffer at once.
+  const std::size_t formedFrom =
+      RecordRoom(columns) <= OutputBuffer::kCapacity ? table.TextRowCount() : table.RowCount();
   CellBuffer cell;
-  for (std::size_t r = 0; r < table.RowCount(); ++r) {
+  for (std::size_t r = 0; r < formedFrom; ++r) {
     table.ForEachCell(r, cell, field);
     out.Write(kRecordEnd);
   }
+  PrintRecordRows(table, formedFrom, out);
 }
 
 }  // namespace merovin

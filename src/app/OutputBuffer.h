@@ -28,6 +28,13 @@ class OutputBuffer {
     buffer_[used_++] = ch;
   }
   void Fill(char ch, std::size_t count);
+  // Room for `count` characters (at most kCapacity) written in place: a
+  // cell is formed straight into the buffer, then Commit takes its end.
+  char* Room(std::size_t count) {
+    if (count > kCapacity - used_) Flush();
+    return buffer_.get() + used_;
+  }
+  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   // Hands everything written so far to the stream.
   void Flush();
 

@@ -1,5 +1,7 @@
 #include "base/LocalTimeCache.h"
 
+#include <cstring>
+
 #include "base/Civil.h"
 
 namespace Tovi {
@@ -10,6 +12,11 @@ constexpr std::int64_t kDay = 86400;
 // 9999 (offsets stay well within a day): such instants fail at once.
 constexpr std::int64_t kFirstSecond = civil::DaysFromCivil(1, 1, 1) * kDay - 2 * kDay;
 constexpr std::int64_t kLastSecond = civil::DaysFromCivil(10000, 1, 1) * kDay + 2 * kDay;
+
+LocalTimeCache& ThreadCache() {
+  thread_local LocalTimeCache cache;
+  return cache;
+}
 
 }  // namespace
 
@@ -33,22 +40,49 @@ int LocalTimeCache::BreakDown(std::int64_t local, int milliseconds, SysTime& out
   return 1;
 }
 
-int LocalTimeCache::ToLocal(std::int64_t time, SysTime& out) {
-  const std::int64_t second = civil::FloorDiv(time, 1000000);
-  if (second < kFirstSecond || second > kLastSecond) return 0;
+bool LocalTimeCache::LocalSeconds(std::int64_t second, std::int64_t& local) {
   const std::uint32_t generation = ZoneGeneration();
   if (generation != generation_ || !span_.Holds(second)) {
     span_ = FindZoneSpan(second);
     generation_ = generation;
-    // The system shows this second in a way no offset gives: ask it.
-    if (!span_.Holds(second)) return TimeToLocalSysTime(time, out);
+    // The system shows this second in a way no offset gives.
+    if (!span_.Holds(second)) return false;
   }
-  return BreakDown(second + span_.offset, static_cast<int>((time - second * 1000000) / 1000), out);
+  local = second + span_.offset;
+  return true;
 }
 
-int CachedTimeToLocalSysTime(std::int64_t time, SysTime& out) {
-  thread_local LocalTimeCache cache;
-  return cache.ToLocal(time, out);
+int LocalTimeCache::ToLocal(std::int64_t time, SysTime& out) {
+  const std::int64_t second = civil::FloorDiv(time, 1000000);
+  if (second < kFirstSecond || second > kLastSecond) return 0;
+  std::int64_t local;
+  if (!LocalSeconds(second, local)) return TimeToLocalSysTime(time, out);
+  return BreakDown(local, static_cast<int>((time - second * 1000000) / 1000), out);
 }
+
+char* LocalTimeCache::WriteLocal(std::int64_t time, char* out) {
+  const std::int64_t second = civil::FloorDiv(time, 1000000);
+  if (second < kFirstSecond || second > kLastSecond) return out;
+  const int milliseconds = static_cast<int>((time - second * 1000000) / 1000);
+  std::int64_t local;
+  SysTime fields;
+  if (!LocalSeconds(second, local)) return TimeToLocalSysTime(time, fields) ? WriteDateTime(out, fields) : out;
+  // A local minute's text does not depend on the zone: it stays valid when
+  // the zone changes.
+  const std::int64_t minute = civil::FloorDiv(local, 60);
+  if (minute != minute_) {
+    if (!BreakDown(local, milliseconds, fields)) return out;
+    char text[kDateTimeChars];
+    WriteDateTime(text, fields);
+    std::memcpy(minuteText_, text, kMinuteChars);
+    minute_ = minute;
+  }
+  std::memcpy(out, minuteText_, kMinuteChars);
+  return WriteSecondsOfMinute(out + kMinuteChars, static_cast<int>(local - minute * 60), milliseconds);
+}
+
+int CachedTimeToLocalSysTime(std::int64_t time, SysTime& out) { return ThreadCache().ToLocal(time, out); }
+
+char* CachedWriteLocalTime(std::int64_t time, char* out) { return ThreadCache().WriteLocal(time, out); }
 
 }  // namespace Tovi

@@ -31,11 +31,19 @@ std::uint32_t ZoneGeneration();
 
 // One cache per thread that converts (see CachedTimeToLocalSysTime).
 class LocalTimeCache {
+  static constexpr int kMinuteChars = 17;
+
  public:
   // As TimeToLocalSysTime: non-zero on success, with the same fields.
   int ToLocal(std::int64_t time, SysTime& out);
+  // WriteDateTime of ToLocal's answer; writes nothing (returns `out`) where
+  // ToLocal fails.
+  char* WriteLocal(std::int64_t time, char* out);
 
  private:
+  // The local seconds of a UTC second (the zone's offset added), through
+  // the span; false where no offset gives them (ask the system then).
+  bool LocalSeconds(std::int64_t second, std::int64_t& local);
   // Fills `out` from local seconds since 1970 (the zone's offset added).
   int BreakDown(std::int64_t local, int milliseconds, SysTime& out);
 
@@ -45,9 +53,17 @@ class LocalTimeCache {
   // the next time usually shares.
   std::int64_t day_ = INT64_MIN;
   SysTime date_;
+  // The text "yyyy/MM/dd HH:mm:" of the local minute last written (minutes
+  // since 1970), which the next time usually shares: a recording's times
+  // follow one another.
+  std::int64_t minute_ = INT64_MIN;
+  char minuteText_[kMinuteChars];
 };
 
 // TimeToLocalSysTime through the calling thread's cache.
 int CachedTimeToLocalSysTime(std::int64_t time, SysTime& out);
+// The local time's text (WriteDateTime) through the calling thread's
+// cache; nothing where the time cannot be shown.
+char* CachedWriteLocalTime(std::int64_t time, char* out);
 
 }  // namespace Tovi

@@ -34,17 +34,7 @@ int TimeToLocalSysTime(std::int64_t time, SysTime& out) {
 
 namespace {
 
-// "00" to "99", so that each pair of digits is one copy.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-char* WritePair(char* out, int value) {
-  out[0] = kPairs[2 * value];
-  out[1] = kPairs[2 * value + 1];
-  return out + 2;
-}
+char* WritePair(char* out, int value) { return WriteDigitPair(out, static_cast<unsigned>(value)); }
 
 }  // namespace
 
@@ -61,10 +51,7 @@ char* WriteDateTime(char* out, const SysTime& t) {
   *out++ = ':';
   out = WritePair(out, t.wMinute);
   *out++ = ':';
-  out = WritePair(out, t.wSecond);
-  *out++ = '.';
-  *out++ = static_cast<char>('0' + t.wMilliseconds / 100);
-  return WritePair(out, t.wMilliseconds % 100);
+  return WriteSecondsOfMinute(out, t.wSecond, t.wMilliseconds);
 }
 
 int GetDateTimeFormat(std::string& out, const std::string& pattern, const SysTime& t) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Digits.h"
+
 namespace Tovi {
 
 struct SysTime {
@@ -27,8 +29,17 @@ int TimeToLocalSysTime(std::int64_t time, SysTime& out);
 void ReloadTimeZone();
 
 // Writes "yyyy/MM/dd HH:mm:ss.fff" of a time that TimeToLocalSysTime filled
-// (23 characters) and returns the end.
+// (kDateTimeChars characters) and returns the end.
+constexpr int kDateTimeChars = 23;
 char* WriteDateTime(char* out, const SysTime& time);
+// Its last part, "ss.fff" (seconds 0 to 60, milliseconds 0 to 999);
+// inline, as the part that differs from one time to the next.
+inline char* WriteSecondsOfMinute(char* out, int second, int milliseconds) {
+  out = WriteDigitPair(out, static_cast<unsigned>(second));
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + milliseconds / 100);
+  return WriteDigitPair(out, static_cast<unsigned>(milliseconds % 100));
+}
 
 // Formats by a pattern of yyyy, MM, dd, HH, mm, ss and fff; other characters
 // stand as they are. Non-zero on success.

@@ -8,29 +8,6 @@
 
 namespace merovin {
 
-std::size_t FormWidth(Form form) {
-  switch (form) {
-    case Form::Dec8: return 1;
-    case Form::EncTypeName: return 2;
-    case Form::Dec32:
-    case Form::Hex32:
-    case Form::BlockId:
-    case Form::GroupedS32:
-    case Form::GroupedU32:
-    case Form::PdbTypeName:
-    case Form::MountStateName:
-    case Form::BlockTypeName: return 4;
-    case Form::Time:
-    case Form::TimeWithValue:
-    case Form::GroupedS64:
-    case Form::Resolution: return 8;
-    case Form::GuidText: return 16;
-    case Form::StreamId: return 17;
-    case Form::Count_: break;
-  }
-  return 0;
-}
-
 namespace {
 
 char* WriteName(char* out, std::string_view name) { return std::copy(name.begin(), name.end(), out); }

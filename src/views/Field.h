@@ -32,8 +32,42 @@ enum class Form : std::uint8_t {
   Count_
 };
 
-// Bytes that a field of the form occupies.
-std::size_t FormWidth(Form form);
+// Bytes that a field of the form occupies (inline: every cell checks that
+// its field lies within the record).
+constexpr std::size_t FormWidth(Form form) {
+  switch (form) {
+    case Form::Dec8: return 1;
+    case Form::EncTypeName: return 2;
+    case Form::Dec32:
+    case Form::Hex32:
+    case Form::BlockId:
+    case Form::GroupedS32:
+    case Form::GroupedU32:
+    case Form::PdbTypeName:
+    case Form::MountStateName:
+    case Form::BlockTypeName: return 4;
+    case Form::Time:
+    case Form::TimeWithValue:
+    case Form::GroupedS64:
+    case Form::Resolution: return 8;
+    case Form::GuidText: return 16;
+    case Form::StreamId: return 17;
+    case Form::Count_: break;
+  }
+  return 0;
+}
+// No form's text holds a quote, CR or LF; the texts of these forms may hold
+// a comma (the groups of a number, the ", " of a stream id), which CSV
+// quotes. The others need no look at all.
+constexpr bool FormMayHoldComma(Form form) {
+  switch (form) {
+    case Form::GroupedS32:
+    case Form::GroupedU32:
+    case Form::GroupedS64:
+    case Form::StreamId: return true;
+    default: return false;
+  }
+}
 // Writes the field's text at `out` (room for kCellChars characters) and
 // returns its end; bytes holds at least FormWidth(form) bytes.
 char* WriteField(Form form, const std::uint8_t* bytes, char* out);

@@ -64,21 +64,39 @@ std::string_view Table::Cell(std::size_t row, std::size_t column, CellBuffer& bu
 }
 
 std::string_view Table::RecordCell(const RecordRow& r, std::size_t column, CellBuffer& buffer) const {
-  if (!layout_ || column >= layout_->columns.size()) return {};
-  if (r.flags & kRowBroken) return column == 0 ? "Broken" : "-------";
+  return {buffer.data(), WriteRecordCell(r, column, buffer.data())};
+}
+
+char* Table::WriteRecordCell(const RecordRow& r, std::size_t column, char* out) const {
+  if (!layout_ || column >= layout_->columns.size()) return out;
+  if (r.flags & kRowBroken) {
+    const std::string_view text = column == 0 ? "Broken" : "-------";
+    return std::copy(text.begin(), text.end(), out);
+  }
   const ColumnSpec& spec = layout_->columns[column];
-  char* const text = buffer.data();
   switch (spec.source) {
-    case CellSource::RowNumber: return {text, WriteGroupedNumber(text, static_cast<std::int64_t>(r.number))};
-    case CellSource::RowOffset: return {text, WriteGroupedNumber(text, static_cast<std::int64_t>(r.offset))};
+    case CellSource::RowNumber: return WriteGroupedNumber(out, static_cast<std::int64_t>(r.number));
+    case CellSource::RowOffset: return WriteGroupedNumber(out, static_cast<std::int64_t>(r.offset));
     case CellSource::ExtraField:
-      if (!(r.flags & kRowHasExtra)) return {};
+      if (!(r.flags & kRowHasExtra)) return out;
       [[fallthrough]];
     case CellSource::Field:
-      if (spec.offset + FormWidth(spec.form) > r.bytes.size()) return {};
-      return {text, WriteField(spec.form, r.bytes.data() + spec.offset, text)};
+      if (spec.offset + FormWidth(spec.form) > r.bytes.size()) return out;
+      return WriteField(spec.form, r.bytes.data() + spec.offset, out);
   }
-  return {};
+  return out;
+}
+
+bool Table::RecordCellMayHoldComma(std::size_t column) const {
+  if (!layout_ || column >= layout_->columns.size()) return false;
+  const ColumnSpec& spec = layout_->columns[column];
+  switch (spec.source) {
+    case CellSource::RowNumber:
+    case CellSource::RowOffset: return true;
+    case CellSource::ExtraField:
+    case CellSource::Field: return FormMayHoldComma(spec.form);
+  }
+  return true;
 }
 
 std::string Table::CellText(std::size_t row, std::size_t column) const {

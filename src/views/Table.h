@@ -111,6 +111,14 @@ class Table {
     for (std::size_t c = 0; c < columns; ++c) each(c, RecordCell(record, c, buffer));
   }
 
+  // A record row's cell formed at `out` (room for kCellChars characters);
+  // returns the text's end. The same text as Cell's, without the copy: a
+  // printer forms the cells straight into its output.
+  char* WriteRecordCell(const RecordRow& record, std::size_t column, char* out) const;
+  // Whether a record row's cell in the column may hold a comma. No record
+  // row's cell holds a quote, CR or LF (text rows may hold anything).
+  bool RecordCellMayHoldComma(std::size_t column) const;
+
   // Stable sort of the record rows by a comparison of their stored bytes
   // (negative: a before b). Returns, for each new display row, the display
   // row it had before, so that selection can follow its rows.

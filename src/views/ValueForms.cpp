@@ -1,7 +1,10 @@
 #include "views/ValueForms.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 
+#include "base/Digits.h"
 #include "base/LocalTimeCache.h"
 
 namespace merovin {
@@ -12,6 +15,28 @@ namespace {
 template <typename Integer>
 char* WriteInteger(char* out, Integer value) {
   return std::to_chars(out, out + 24, value).ptr;
+}
+
+// The 9 and more digits of a time's raw value: two runs of eight digits
+// formed independently, where to_chars forms pair after pair. The runs are
+// written in place (a copy of digits just written would wait for them), and
+// only a value of fewer than 16 digits moves them back over its leading
+// zeros.
+char* WriteLongInteger(char* out, std::int64_t value) {
+  auto rest = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    rest = 0 - rest;
+  }
+  constexpr std::uint64_t kEightDigits = 100000000;
+  if (rest < kEightDigits || rest >= kEightDigits * kEightDigits) return WriteInteger(out, rest);
+  const auto high = static_cast<std::uint32_t>(rest / kEightDigits);
+  Tovi::WriteEightDigits(out, high);
+  Tovi::WriteEightDigits(out + 8, static_cast<std::uint32_t>(rest % kEightDigits));
+  int zeros = 0;
+  for (std::uint32_t bound = 10000000; high < bound; bound /= 10) ++zeros;
+  if (zeros > 0) std::memmove(out, out + zeros, static_cast<std::size_t>(16 - zeros));
+  return out + 16 - zeros;
 }
 
 template <typename Form, typename... Args>
@@ -54,27 +79,41 @@ std::string FormatHexBytes(const std::uint8_t* bytes, std::size_t count) {
 char* WriteBlockId(char* out, std::uint32_t id) { return WriteFourDigits(WriteFourDigits(out, id & 0xFFFF), id >> 16); }
 std::string FormatBlockId(std::uint32_t id) { return AsString(WriteBlockId, id); }
 
+// ",000" to ",999": each group behind the first is one 4-byte copy.
+constexpr auto kGroups = [] {
+  std::array<char, 4000> groups{};
+  for (int i = 0; i < 1000; ++i) {
+    groups[4 * i] = ',';
+    groups[4 * i + 1] = static_cast<char>('0' + i / 100);
+    groups[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    groups[4 * i + 3] = static_cast<char>('0' + i % 10);
+  }
+  return groups;
+}();
+
+// 1000 to the power of 0 to 6: a positive 64-bit value has up to six
+// groups behind its first.
+constexpr std::uint64_t kThousands[] = {1, 1000, 1000000, 1000000000, 1000000000000, 1000000000000000,
+                                        1000000000000000000};
+
 char* WriteGroupedNumber(char* out, std::int64_t value) {
   if (value <= 0) return WriteInteger(out, value);
-  // Groups of three digits from the right; the first (leftmost) group has
-  // 1 to 3 digits and no leading zeros, every later one 3 behind a comma.
-  std::uint32_t groups[7];
-  int count = 0;
-  for (auto rest = static_cast<std::uint64_t>(value); rest > 0; rest /= 1000)
-    groups[count++] = static_cast<std::uint32_t>(rest % 1000);
-  const std::uint32_t first = groups[--count];
-  if (first >= 100) *out++ = static_cast<char>('0' + first / 100);
-  if (first >= 10) *out++ = static_cast<char>('0' + first / 10 % 10);
-  *out++ = static_cast<char>('0' + first % 10);
-  while (count > 0) {
-    const std::uint32_t group = groups[--count];
-    out[0] = ',';
-    out[1] = static_cast<char>('0' + group / 100);
-    out[2] = static_cast<char>('0' + group / 10 % 10);
-    out[3] = static_cast<char>('0' + group % 10);
-    out += 4;
+  // The first (leftmost) group has 1 to 3 digits and no leading zeros;
+  // `behind` groups of 3 follow. Their count comes from comparisons, so
+  // that each group costs one division by 1000, made from the right.
+  auto rest = static_cast<std::uint64_t>(value);
+  int behind = 0;
+  while (behind < 6 && rest >= kThousands[behind + 1]) ++behind;
+  const std::uint64_t unit = kThousands[behind];
+  // (Divided rather than the unit multiplied, which would overflow.)
+  const int digits = rest / 100 >= unit ? 3 : rest / 10 >= unit ? 2 : 1;
+  char* const end = out + digits + 4 * behind;
+  for (char* at = end; at > out + digits; rest /= 1000) {
+    at -= 4;
+    std::memcpy(at, kGroups.data() + 4 * (rest % 1000), 4);
   }
-  return out;
+  std::memcpy(out, kGroups.data() + 4 * rest + 4 - digits, static_cast<std::size_t>(digits));
+  return end;
 }
 std::string FormatGroupedNumber(std::int64_t value) { return AsString(WriteGroupedNumber, value); }
 
@@ -89,18 +128,14 @@ std::string FormatStreamId(const Tovi::Guid& guid, std::uint8_t index) {
                   index);
 }
 
-char* WriteTime(char* out, std::int64_t time) {
-  Tovi::SysTime local;
-  if (!Tovi::CachedTimeToLocalSysTime(time, local)) return out;
-  return Tovi::WriteDateTime(out, local);
-}
+char* WriteTime(char* out, std::int64_t time) { return Tovi::CachedWriteLocalTime(time, out); }
 std::string FormatTime(std::int64_t time) { return AsString(WriteTime, time); }
 
 char* WriteTimeWithValue(char* out, std::int64_t time) {
   out = WriteTime(out, time);
   *out++ = ' ';
   *out++ = '(';
-  out = WriteInteger(out, time);
+  out = WriteLongInteger(out, time);
   *out++ = ')';
   return out;
 }
