@@ -12,22 +12,22 @@
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <vector>
 
 #include "check/CheckText.h"
+#include "ui/BackgroundJob.h"
 #include "ui/FindingsModel.h"
 #include "views/ValueForms.h"
 
 namespace merovin::ui {
 
 // What the worker hands to the window: the findings since the last tick,
-// the progress, and at the end the summary. The window takes them on a
-// timer, so a database with many findings does not flood its event queue.
+// the progress, and at the end the summary. The window takes them on the
+// job's ticks, so a database with many findings does not flood its event
+// queue.
 struct CheckRun {
   std::mutex mutex;
   std::vector<check::Finding> found;
@@ -35,12 +35,9 @@ struct CheckRun {
   std::uint64_t unlisted = 0;  // found past the table's limit
   check::CheckProgress progress;
   std::optional<check::CheckSummary> summary;
-  std::atomic<bool> cancel{false};
 };
 
 namespace {
-
-constexpr int kTickMs = 100;
 
 // A finding's file is relative to the root, with "/" between components; a
 // file outside the root stands whole.
@@ -135,9 +132,9 @@ CheckWindow::CheckWindow(db::Database database, ShowFinding show, QWidget* paren
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   connect(filter_, &QComboBox::currentIndexChanged, this, &CheckWindow::ApplyFilter);
   connect(table_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { ShowRow(index.row()); });
-  tick_ = new QTimer(this);
-  tick_->setInterval(kTickMs);
-  connect(tick_, &QTimer::timeout, this, &CheckWindow::Drain);
+  job_ = new BackgroundJob(this);
+  connect(job_, &BackgroundJob::Tick, this, &CheckWindow::Drain);
+  connect(job_, &BackgroundJob::Finished, this, &CheckWindow::Finish);
 
   // Large enough for the findings, never larger than the screen.
   QSize size(140 * digit, 32 * fontMetrics().height());
@@ -146,16 +143,14 @@ CheckWindow::CheckWindow(db::Database database, ShowFinding show, QWidget* paren
   resize(size);
 }
 
-CheckWindow::~CheckWindow() {
-  run_->cancel = true;
-  if (worker_.joinable()) worker_.join();
-}
+// The job, a child, cancels a running check and waits for it.
+CheckWindow::~CheckWindow() = default;
 
 void CheckWindow::Start() {
-  if (worker_.joinable()) return;
+  if (job_->IsRunning()) return;
   status_->setText(QStringLiteral("Checking %1 blocks...").arg(Grouped(database_->Blocks().size())));
   progress_->setRange(0, 0);
-  worker_ = std::thread([run = run_, database = database_] {
+  job_->Start([run = run_, database = database_](const std::atomic<bool>& cancel) {
     check::CheckControl control;
     control.sink = [&run](const check::Finding& f) {
       const std::lock_guard lock(run->mutex);
@@ -170,31 +165,28 @@ void CheckWindow::Start() {
       const std::lock_guard lock(run->mutex);
       run->progress = p;
     };
-    control.cancel = &run->cancel;
+    control.cancel = &cancel;
     const check::CheckSummary summary = check::CheckDatabase(*database, control);
     const std::lock_guard lock(run->mutex);
     run->summary = summary;
   });
-  tick_->start();
 }
 
 void CheckWindow::Cancel() {
-  run_->cancel = true;
+  job_->Cancel();
   cancel_->setEnabled(false);
   status_->setText(QStringLiteral("Cancelling..."));
 }
 
-bool CheckWindow::IsRunning() const { return worker_.joinable(); }
+bool CheckWindow::IsRunning() const { return job_->IsRunning(); }
 
 void CheckWindow::Drain() {
   std::vector<check::Finding> found;
   check::CheckProgress progress;
-  bool done = false;
   {
     const std::lock_guard lock(run_->mutex);
     found.swap(run_->found);
     progress = run_->progress;
-    done = run_->summary.has_value();
   }
   model_->Append(std::move(found));
   if (progress.blocksTotal > 0) {
@@ -202,16 +194,13 @@ void CheckWindow::Drain() {
     const std::uint64_t scale = progress.blocksTotal / 0x7fffffff + 1;
     progress_->setRange(0, static_cast<int>(progress.blocksTotal / scale));
     progress_->setValue(static_cast<int>(progress.blocksDone / scale));
-    if (!run_->cancel)
+    if (!job_->IsCancelled())
       status_->setText(QStringLiteral("Checking block %1 of %2, %3 bytes read")
                            .arg(Grouped(progress.blocksDone), Grouped(progress.blocksTotal), Grouped(progress.bytes)));
   }
-  if (done) Finish();
 }
 
 void CheckWindow::Finish() {
-  tick_->stop();
-  worker_.join();
   const check::CheckSummary summary = *run_->summary;
   cancel_->setEnabled(false);
   progress_->setRange(0, 1);

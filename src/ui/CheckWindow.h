@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "database/Database.h"
 
@@ -21,10 +20,10 @@ class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
-class QTimer;
 
 namespace merovin::ui {
 
+class BackgroundJob;
 class FindingsModel;
 struct CheckRun;
 
@@ -78,8 +77,7 @@ class CheckWindow : public QDialog {
   QLabel* summary_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;
-  QTimer* tick_ = nullptr;
-  std::thread worker_;
+  BackgroundJob* job_ = nullptr;
 };
 
 }  // namespace merovin::ui

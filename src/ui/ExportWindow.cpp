@@ -6,28 +6,25 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <atomic>
 #include <mutex>
 
 #include "export/ExportText.h"
+#include "ui/BackgroundJob.h"
 #include "views/ValueForms.h"
 
 namespace merovin::ui {
 
-// What the worker hands to the window, taken on a timer.
+// What the worker hands to the window, taken on the job's ticks.
 struct ExportRun {
   std::mutex mutex;
   footage::ExportProgress progress;
   std::optional<footage::ExportSummary> summary;
-  std::atomic<bool> cancel{false};
 };
 
 namespace {
 
-constexpr int kTickMs = 100;
 constexpr int kProgressSteps = 1000;
 
 QString Grouped(std::uint64_t value) {
@@ -69,50 +66,46 @@ ExportWindow::ExportWindow(footage::ExportRequest request, QWidget* parent)
   connect(openFolder_, &QPushButton::clicked, this, [this] {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(request_.outDir)));
   });
-  tick_ = new QTimer(this);
-  tick_->setInterval(kTickMs);
-  connect(tick_, &QTimer::timeout, this, &ExportWindow::Tick);
+  job_ = new BackgroundJob(this);
+  connect(job_, &BackgroundJob::Tick, this, &ExportWindow::Tick);
+  connect(job_, &BackgroundJob::Finished, this, &ExportWindow::Finish);
   resize(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 80, sizeHint().height());
 }
 
-ExportWindow::~ExportWindow() {
-  run_->cancel = true;
-  if (worker_.joinable()) worker_.join();
-}
+// The job, a child, cancels a running export and waits for it.
+ExportWindow::~ExportWindow() = default;
 
 void ExportWindow::Start() {
-  if (worker_.joinable() || summary_) return;
+  if (job_->IsRunning() || summary_) return;
   status_->setText(QStringLiteral("Exporting into %1...").arg(QString::fromStdString(request_.outDir)));
-  worker_ = std::thread([run = run_, request = request_] {
+  job_->Start([run = run_, request = request_](const std::atomic<bool>& cancel) {
     auto progress = [&run](const footage::ExportProgress& p) {
       const std::lock_guard lock(run->mutex);
       run->progress = p;
     };
-    footage::ExportSummary summary = footage::ExportFootage(request, progress, &run->cancel);
+    footage::ExportSummary summary = footage::ExportFootage(request, progress, &cancel);
     const std::lock_guard lock(run->mutex);
     run->summary = std::move(summary);
   });
-  tick_->start();
 }
 
+bool ExportWindow::IsRunning() const { return job_->IsRunning(); }
+
 void ExportWindow::Cancel() {
-  run_->cancel = true;
+  job_->Cancel();
   cancel_->setEnabled(false);
   status_->setText(QStringLiteral("Cancelling..."));
 }
 
 void ExportWindow::Tick() {
   footage::ExportProgress progress;
-  bool done = false;
   {
     const std::lock_guard lock(run_->mutex);
     progress = run_->progress;
-    done = run_->summary.has_value();
   }
-  if (done) return Finish();
   if (progress.total > 0) {
     progress_->setValue(static_cast<int>(progress.done * kProgressSteps / progress.total));
-    if (!run_->cancel)
+    if (!job_->IsCancelled())
       status_->setText(QStringLiteral("Exporting block %1: %2 of %3 bytes")
                            .arg(QString::fromStdString(FormatBlockId(progress.block)), Grouped(progress.done),
                                 Grouped(progress.total)));
@@ -120,8 +113,6 @@ void ExportWindow::Tick() {
 }
 
 void ExportWindow::Finish() {
-  tick_->stop();
-  worker_.join();
   {
     const std::lock_guard lock(run_->mutex);
     summary_ = std::move(run_->summary);

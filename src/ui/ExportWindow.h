@@ -4,17 +4,16 @@
 // the output folder.
 #include <QDialog>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include "export/Export.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
-
 namespace merovin::ui {
 
+class BackgroundJob;
 struct ExportRun;
 
 class ExportWindow : public QDialog {
@@ -26,7 +25,7 @@ class ExportWindow : public QDialog {
 
   void Start();
   void Cancel();
-  bool IsRunning() const { return worker_.joinable(); }
+  bool IsRunning() const;
   // The summary of the ended export; none while it runs.
   const std::optional<footage::ExportSummary>& Summary() const { return summary_; }
 
@@ -47,14 +46,13 @@ class ExportWindow : public QDialog {
 
   footage::ExportRequest request_;
   std::shared_ptr<ExportRun> run_;
-  std::thread worker_;
+  BackgroundJob* job_ = nullptr;
   std::optional<footage::ExportSummary> summary_;
   QLabel* status_ = nullptr;
   QLabel* summaryLabel_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* openFolder_ = nullptr;
-  QTimer* tick_ = nullptr;
 };
 
 }  // namespace merovin::ui
