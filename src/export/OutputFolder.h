@@ -31,7 +31,11 @@ class OutputFile;
 class WriteBehind {
  public:
   using Piece = std::unique_ptr<std::uint8_t[]>;
-  static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+  // Small enough to stay in the processor's second-level cache between the
+  // read that fills a piece and the hash and the write that take it: with
+  // pieces of 1 MiB the write's copy into the page cache took ten times as
+  // long.
+  static constexpr std::size_t kPieceSize = std::size_t{256} << 10;
 
   WriteBehind();
   // Hashes and writes what is still waiting, then ends the thread.
