@@ -373,6 +373,28 @@ TEST(FootageExport, OutputFolderRules) {
   EXPECT_EQ(Export({db.root}).status, 2);
 }
 
+// A write that fails fails the export, though the bytes are hashed and
+// written behind the walk and the failure shows only later: each case sends
+// one of the files the export writes to a full disk.
+TEST(FootageExport, AFailedWriteFailsTheExport) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  FootageDatabase db;
+  footage::ExportRequest request;
+  request.source = db.root;
+  request.outDir = db.dir.Join("whole");
+  const footage::ExportSummary whole = footage::ExportFootage(request);
+  ASSERT_EQ(whole.status, footage::ExportStatus::Done) << whole.message;
+  ASSERT_GE(whole.files.size(), 6u);
+  for (const std::string& name : whole.files) {
+    request.outDir = db.dir.Join("full-" + name);
+    fs::create_directories(request.outDir);
+    fs::create_symlink("/dev/full", fs::path(request.outDir) / name);
+    request.force = true;
+    const footage::ExportSummary failed = footage::ExportFootage(request);
+    EXPECT_EQ(failed.status, footage::ExportStatus::WriteFailed) << name;
+  }
+}
+
 // The chunks a list names, and a named offset where no node stands.
 TEST(FootageExport, ChosenChunks) {
   FootageDatabase db;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <span>
 
 #include "base/FileIo.h"
 #include "database/DataDamage.h"
@@ -19,7 +20,9 @@ namespace {
 using Node = records::ChunkNode;
 using Info = records::VideoStreamInfo;
 
-// Payloads pass through one buffer of this size, whatever a size field says.
+// Bytes that are hashed but not written (the stream infos) pass through one
+// buffer of this size, whatever a size field says; the payloads written pass
+// through the output files' pieces, as bounded.
 constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
 // Progress is told at most once per this many bytes walked.
 constexpr std::uint64_t kProgressStep = std::uint64_t{16} << 20;
@@ -117,13 +120,15 @@ class BlockExport : public ChunkVisitor {
   }
 
   // Copies count bytes from the file's position into the hash and, when
-  // given, an output file; false when the file held fewer.
+  // given, an output file; false when the file held fewer. The bytes are read
+  // straight into the output file's pending piece: no copy between.
   bool Copy(std::uint64_t count, Sha256& hash, OutputFile* to) {
     while (count > 0) {
-      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, run_.piece.size()));
-      const std::size_t got = file_.Read(run_.piece.data(), want);
-      hash.Update(run_.piece.data(), got);
-      if (to && !to->Write(run_.piece.data(), got)) run_.writeFailed = true;
+      const std::span<std::uint8_t> into = to ? to->Room() : std::span<std::uint8_t>(run_.piece);
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, into.size()));
+      const std::size_t got = file_.Read(into.data(), want);
+      hash.Update(into.data(), got);
+      if (to && !to->Commit(got)) run_.writeFailed = true;
       count -= got;
       if (got < want) return false;
     }

@@ -1,5 +1,7 @@
 #include "export/OutputFolder.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -9,29 +11,127 @@ namespace merovin::footage {
 namespace fs = std::filesystem;
 namespace {
 
-// Writes go through a large stdio buffer: few system calls per payload.
-constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
+// Pieces handed over and not yet taken up by the write-behind thread: enough
+// to ride out a moment when the other side has no processor, few enough that
+// memory stays small.
+constexpr std::size_t kWaiting = 8;
 
 }  // namespace
+
+WriteBehind::WriteBehind() {
+  spare_.reserve(kWaiting);  // Loop then never allocates
+  thread_ = std::thread(&WriteBehind::Loop, this);
+}
+
+WriteBehind::~WriteBehind() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+WriteBehind::Piece WriteBehind::Take() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!spare_.empty()) {
+      Piece piece = std::move(spare_.back());
+      spare_.pop_back();
+      return piece;
+    }
+  }
+  return std::make_unique_for_overwrite<std::uint8_t[]>(kPieceSize);
+}
+
+void WriteBehind::Hand(OutputFile* file, Piece piece, std::size_t size) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return jobs_.size() < kWaiting; });
+  jobs_.push_back({file, std::move(piece), size});
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void WriteBehind::Drain() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void WriteBehind::Loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;  // stopping, and everything handed over is written
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    changed_.notify_all();  // room for Hand
+    job.file->Store(job.piece.get(), job.size);
+    lock.lock();
+    busy_ = false;
+    if (spare_.size() < kWaiting) spare_.push_back(std::move(job.piece));
+    changed_.notify_all();  // Drain may be waiting for the last job
+  }
+}
 
 OutputFile::~OutputFile() {
   if (file_) std::fclose(file_);
 }
 
-bool OutputFile::Write(const void* data, std::size_t size) {
-  if (size == 0) return !failed_;
-  hash_.Update(data, size);
+std::span<std::uint8_t> OutputFile::Room() {
+  if (!pending_) {
+    pending_ = behind_.Take();
+    pendingSize_ = 0;
+  }
+  return {pending_.get() + pendingSize_, WriteBehind::kPieceSize - pendingSize_};
+}
+
+bool OutputFile::Commit(std::size_t size) {
+  pendingSize_ += size;
   size_ += size;
-  if (std::fwrite(data, 1, size, file_) != size) failed_ = true;
-  return !failed_;
+  if (pendingSize_ == WriteBehind::kPieceSize) HandPending();
+  return !Failed();
+}
+
+bool OutputFile::Write(const void* data, std::size_t size) {
+  const auto* from = static_cast<const std::uint8_t*>(data);
+  while (size > 0) {
+    const std::span<std::uint8_t> room = Room();
+    const std::size_t n = std::min(size, room.size());
+    std::memcpy(room.data(), from, n);
+    Commit(n);
+    from += n;
+    size -= n;
+  }
+  return !Failed();
+}
+
+void OutputFile::HandPending() {
+  if (pendingSize_ == 0) return;
+  behind_.Hand(this, std::move(pending_), pendingSize_);
+  pendingSize_ = 0;
+}
+
+void OutputFile::Store(const std::uint8_t* data, std::size_t size) {
+  hash_.Update(data, size);
+  if (!Failed() && std::fwrite(data, 1, size, file_) != size) failed_ = true;
 }
 
 bool OutputFile::Close() {
-  if (!file_) return !failed_;
+  if (!file_) return !Failed();
+  HandPending();
+  behind_.Drain();
+  pending_.reset();
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   digest_ = hash_.HexDigest();
-  return !failed_;
+  return !Failed();
+}
+
+OutputFolder::~OutputFolder() {
+  // What is still waiting refers to the open files: it is written first.
+  behind_.reset();
 }
 
 ExportStatus OutputFolder::Prepare(const std::string& dir, const std::string& databaseFolder, bool force,
@@ -68,11 +168,13 @@ ExportStatus OutputFolder::Prepare(const std::string& dir, const std::string& da
 
 OutputFile* OutputFolder::File(const std::string& name) {
   if (auto it = open_.find(name); it != open_.end()) return it->second.get();
+  if (!behind_) behind_ = std::make_unique<WriteBehind>();
   std::FILE* file = std::fopen((fs::path(dir_) / name).string().c_str(), "wb");
   if (!file) return nullptr;
-  std::setvbuf(file, nullptr, _IOFBF, kWriteBuffer);
+  // The bytes come in whole pieces already: no second buffer.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   order_.push_back(name);
-  return open_.emplace(name, std::make_unique<OutputFile>(file)).first->second.get();
+  return open_.emplace(name, std::make_unique<OutputFile>(file, *behind_)).first->second.get();
 }
 
 bool OutputFolder::WriteText(const std::string& name, const std::string& text) {

@@ -1,12 +1,20 @@
 #pragma once
 // The folder an export writes into: never inside the database, never over
 // existing files unless forced. Every file written is hashed as it is
-// written, so that SHA256SUMS costs no second read.
+// written, so that SHA256SUMS costs no second read: the bytes are gathered in
+// large pieces, and a thread of the folder's own hashes and writes them behind
+// the export's walk, so that hashing the output overlaps reading the source.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export/Export.h"
@@ -14,29 +22,93 @@
 
 namespace merovin::footage {
 
+class OutputFile;
+
+// The thread that hashes and writes the folder's pieces, in the order they
+// were handed over. At most a few pieces wait at once: handing over blocks
+// until the thread has caught up, so memory stays bounded however fast the
+// source is read.
+class WriteBehind {
+ public:
+  using Piece = std::unique_ptr<std::uint8_t[]>;
+  // Small enough to stay in the processor's second-level cache between the
+  // read that fills a piece and the hash and the write that take it: with
+  // pieces of 1 MiB the write's copy into the page cache took ten times as
+  // long.
+  static constexpr std::size_t kPieceSize = std::size_t{256} << 10;
+
+  WriteBehind();
+  // Hashes and writes what is still waiting, then ends the thread.
+  ~WriteBehind();
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  // A piece to fill, of kPieceSize bytes: a used one when there is one.
+  Piece Take();
+  // The first size bytes of piece belong at the end of file.
+  void Hand(OutputFile* file, Piece piece, std::size_t size);
+  // Returns once every piece handed over has been hashed and written.
+  void Drain();
+
+ private:
+  struct Job {
+    OutputFile* file;
+    Piece piece;
+    std::size_t size;
+  };
+  void Loop();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> jobs_;   // handed over, not yet taken up by the thread
+  bool busy_ = false;      // the thread works on a job taken from jobs_
+  bool stopping_ = false;
+  std::vector<Piece> spare_;  // pieces done with, for Take
+  std::thread thread_;        // last: starts once the rest is set up
+};
+
 class OutputFile {
  public:
-  explicit OutputFile(std::FILE* file) : file_(file) {}
+  OutputFile(std::FILE* file, WriteBehind& behind) : file_(file), behind_(behind) {}
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool Write(const void* data, std::size_t size);
+  // Room at the end of the file to read into directly, never empty; Commit
+  // then takes the first size bytes of it. Saves copying large payloads.
+  std::span<std::uint8_t> Room();
+  bool Commit(std::size_t size);
   // Closes the file; false when a write or the close failed.
   bool Close();
   std::uint64_t Size() const { return size_; }
   const std::string& Sha256Hex() const { return digest_; }
 
  private:
+  friend class WriteBehind;
+  // On the write-behind thread: one piece hashed and written.
+  void Store(const std::uint8_t* data, std::size_t size);
+  void HandPending();
+  bool Failed() const { return failed_.load(std::memory_order_relaxed); }
+
   std::FILE* file_;
-  Sha256 hash_;
+  WriteBehind& behind_;
+  WriteBehind::Piece pending_;  // the bytes not yet handed over
+  std::size_t pendingSize_ = 0;
+  Sha256 hash_;  // fed on the write-behind thread until Close drains it
   std::uint64_t size_ = 0;
-  bool failed_ = false;
+  std::atomic<bool> failed_ = false;  // set on the write-behind thread
   std::string digest_;  // set by Close
 };
 
 class OutputFolder {
  public:
+  OutputFolder() = default;
+  // Waits for the write-behind thread before the files it writes go.
+  ~OutputFolder();
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
+
   // Checks the folder against the database folder and creates it. Returns
   // Done, or the status that forbids the export with its message.
   ExportStatus Prepare(const std::string& dir, const std::string& databaseFolder, bool force, std::string& message);
@@ -68,6 +140,7 @@ class OutputFolder {
   std::vector<std::string> order_;
   std::map<std::string, std::unique_ptr<OutputFile>> open_;
   std::vector<Written> written_;
+  std::unique_ptr<WriteBehind> behind_;  // started with the first file
 };
 
 }  // namespace merovin::footage
