@@ -19,8 +19,8 @@
 
 #include "check/CheckText.h"
 #include "ui/BackgroundJob.h"
+#include "ui/ValueTexts.h"
 #include "ui/FindingsModel.h"
-#include "views/ValueForms.h"
 
 namespace merovin::ui {
 
@@ -61,10 +61,6 @@ class ElideMiddle : public QStyledItemDelegate {
     option->textElideMode = Qt::ElideMiddle;
   }
 };
-
-QString Grouped(std::uint64_t value) {
-  return QString::fromStdString(FormatGroupedNumber(static_cast<std::int64_t>(value)));
-}
 
 }  // namespace
 
@@ -148,7 +144,7 @@ CheckWindow::~CheckWindow() = default;
 
 void CheckWindow::Start() {
   if (job_->IsRunning()) return;
-  status_->setText(QStringLiteral("Checking %1 blocks...").arg(Grouped(database_->Blocks().size())));
+  status_->setText(QStringLiteral("Checking %1 blocks...").arg(GroupedText(database_->Blocks().size())));
   progress_->setRange(0, 0);
   job_->Start([run = run_, database = database_](const std::atomic<bool>& cancel) {
     check::CheckControl control;
@@ -196,7 +192,7 @@ void CheckWindow::Drain() {
     progress_->setValue(static_cast<int>(progress.blocksDone / scale));
     if (!job_->IsCancelled())
       status_->setText(QStringLiteral("Checking block %1 of %2, %3 bytes read")
-                           .arg(Grouped(progress.blocksDone), Grouped(progress.blocksTotal), Grouped(progress.bytes)));
+                           .arg(GroupedText(progress.blocksDone), GroupedText(progress.blocksTotal), GroupedText(progress.bytes)));
   }
 }
 
@@ -211,7 +207,7 @@ void CheckWindow::Finish() {
   QString text = QString::fromStdString(check::SummaryText(database_->Where().root, summary)).trimmed();
   if (run_->unlisted > 0)
     text += QStringLiteral("\n  only the first %1 findings are listed; %2 more were found")
-                .arg(Grouped(kMaxListedFindings), Grouped(run_->unlisted));
+                .arg(GroupedText(kMaxListedFindings), GroupedText(run_->unlisted));
   summary_->setText(text);
   emit Finished();
 }

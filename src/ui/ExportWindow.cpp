@@ -12,6 +12,7 @@
 
 #include "export/ExportText.h"
 #include "ui/BackgroundJob.h"
+#include "ui/ValueTexts.h"
 #include "views/ValueForms.h"
 
 namespace merovin::ui {
@@ -26,10 +27,6 @@ struct ExportRun {
 namespace {
 
 constexpr int kProgressSteps = 1000;
-
-QString Grouped(std::uint64_t value) {
-  return QString::fromStdString(FormatGroupedNumber(static_cast<std::int64_t>(value)));
-}
 
 }  // namespace
 
@@ -107,8 +104,8 @@ void ExportWindow::Tick() {
     progress_->setValue(static_cast<int>(progress.done * kProgressSteps / progress.total));
     if (!job_->IsCancelled())
       status_->setText(QStringLiteral("Exporting block %1: %2 of %3 bytes")
-                           .arg(QString::fromStdString(FormatBlockId(progress.block)), Grouped(progress.done),
-                                Grouped(progress.total)));
+                           .arg(QString::fromStdString(FormatBlockId(progress.block)), GroupedText(progress.done),
+                                GroupedText(progress.total)));
   }
 }
 

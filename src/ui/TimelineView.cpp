@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "timeline/TimeText.h"
+#include "ui/ValueTexts.h"
 #include "views/ValueForms.h"
 
 namespace merovin::ui {
@@ -26,11 +27,6 @@ constexpr double kPanKeyFraction = 0.1;
 constexpr int kClickSlack = 4;
 // How far (pixels) the pointer may miss a thin item and still name it.
 constexpr double kHitSlack = 3;
-
-QString TimeText(std::int64_t time) {
-  const std::string text = FormatTime(time);
-  return text.empty() ? QStringLiteral("%1 µs (no local time)").arg(time) : QString::fromStdString(text);
-}
 
 QString RangeLines(const TimeRange& t) {
   return QStringLiteral("Start: %1\nEnd: %2\nLength: %3")

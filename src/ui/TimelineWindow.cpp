@@ -24,10 +24,10 @@
 #include "timeline/TimeText.h"
 #include "timeline/Timeline.h"
 #include "ui/BackgroundJob.h"
+#include "ui/ValueTexts.h"
 #include "ui/LocalPaths.h"
 #include "ui/MessageBox.h"
 #include "ui/TimelineView.h"
-#include "views/ValueForms.h"
 
 namespace merovin::ui {
 
@@ -39,19 +39,6 @@ struct TimelineRead {
   std::atomic<std::uint64_t> blocksDone{0};
   std::uint64_t blocksTotal = 0;  // each block counts twice: timeline file and data file
 };
-
-namespace {
-
-QString Grouped(std::uint64_t value) {
-  return QString::fromStdString(FormatGroupedNumber(static_cast<std::int64_t>(value)));
-}
-
-QString TimeText(std::int64_t time) {
-  const std::string text = FormatTime(time);
-  return text.empty() ? QString::number(time) : QString::fromStdString(text);
-}
-
-}  // namespace
 
 TimelineWindow::TimelineWindow(db::Database database, ShowFile show, QWidget* parent)
     : QDialog(parent, Qt::Window),
@@ -140,7 +127,7 @@ void TimelineWindow::Start() {
     return;
   }
   status_->setText(QStringLiteral("Reading the events and damage of %1 blocks...")
-                       .arg(Grouped(read_->blocksTotal / 2)));
+                       .arg(GroupedText(read_->blocksTotal / 2)));
   progress_->setRange(0, 1000);
   job_->Start([read = read_, database = database_, streams = view_->Streams()](const std::atomic<bool>& cancel) mutable {
     timeline::ReadControl control;
@@ -175,7 +162,7 @@ void TimelineWindow::Drain() {
   progress_->setValue(static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total));
   if (!job_->IsCancelled())
     status_->setText(QStringLiteral("Reading the events and damage: block %1 of %2...")
-                         .arg(Grouped(std::min(done, total) / 2 + 1), Grouped(total / 2)));
+                         .arg(GroupedText(std::min(done, total) / 2 + 1), GroupedText(total / 2)));
 }
 
 void TimelineWindow::Finish() {
@@ -189,7 +176,7 @@ void TimelineWindow::Finish() {
     blocks += stream.blocks.size();
   }
   const QString counts = QStringLiteral("%1 streams, %2 blocks, %3 events, %4 damaged ranges")
-                             .arg(Grouped(view_->Streams().size()), Grouped(blocks), Grouped(events), Grouped(damaged));
+                             .arg(GroupedText(view_->Streams().size()), GroupedText(blocks), GroupedText(events), GroupedText(damaged));
   status_->setText(job_->IsCancelled() ? QStringLiteral("Cancelled: events and damage are shown for the streams read "
                                                         "before. %1").arg(counts)
                                        : counts);
