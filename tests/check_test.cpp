@@ -159,10 +159,13 @@ TEST(CheckDatabase, DemoDamageIsFoundWhereTheNotesSay) {
     EXPECT_TRUE(named) << run.Text();
   }
   EXPECT_GT(run.summary.errors, 0u);
-  // Four broken nodes: their skipped bytes, and recording time lost.
+  // Four broken nodes and the cut file: their skipped bytes, and recording
+  // time lost.
   std::uint64_t skipped = 0;
-  for (const mkdb::DamageNote& note : summary.damage)
+  for (const mkdb::DamageNote& note : summary.damage) {
     if (note.resync > note.offset) skipped += note.resync - note.offset;
+    if (note.kind == mkdb::DamageKind::TruncatedDataFile) skipped += note.length - note.offset;
+  }
   EXPECT_EQ(run.summary.bytesLost, skipped);
   EXPECT_GT(run.summary.timeLost, 0);
 }
@@ -259,9 +262,11 @@ TEST(HostileCheck, EveryCaseEndsWithTheFindingItNames) {
       {"a missing timeline file", [](const Db& d) { fs::remove(d.Block(2, K::Timeline)); }, "block.file-missing"},
       {"nLastNodeOffset 2 G in a data file",
        [](const Db& d) { Patch(d.Block(0, K::Data), H::LastNodeOffset.offset, INT_MAX); }, "data.file-cut"},
+      // Sizes that run past the file's end make the node broken; the walk
+      // resynchronises behind it.
       {"a node's video size near 4 G",
        [](const Db& d) { Patch(d.Block(0, K::Data), H::kSize + records::ChunkNode::VideoDataSize.offset, 0xFFFFFFF0); },
-       "data.file-cut"},
+       "data.broken-node"},
       {"a data file of noise behind its header",
        [](const Db& d) {
          const std::string path = d.Block(1, K::Data);

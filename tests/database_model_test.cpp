@@ -94,40 +94,54 @@ TEST(DataDamage, EachDamageTheWriterPutIsARangeWithItsLostTime) {
   for (const mkdb::DamageNote& note : summary.damage) {
     if (note.kind == mkdb::DamageKind::SchemaChecksum) continue;
     SCOPED_TRACE(note.Describe());
-    const std::optional<db::DataFileDamage> damage = db::WalkDataFileDamage(dir.Join(note.file));
-    ASSERT_TRUE(damage);
+    const std::optional<db::BlockFileHeader> header = db::ReadBlockFileHeader(dir.Join(note.file));
+    ASSERT_TRUE(header);
+    const std::int64_t blockStart = header->header.StartTime(), blockEnd = header->header.EndTime();
+    const db::DataFileDamage damage = db::ReadDataDamage(dir.Join(note.file), blockStart, blockEnd);
+    ASSERT_EQ(damage.ranges.size(), 1u);
+    const db::DamagedRange& range = damage.ranges[0];
+    EXPECT_EQ(range.start, note.offset);
     if (note.kind == mkdb::DamageKind::TruncatedDataFile) {
-      EXPECT_TRUE(damage->ranges.empty());
-      EXPECT_EQ(damage->walk.end, WalkEnd::FileEnded);
-      EXPECT_EQ(damage->walk.position, note.offset);
+      // The last chunk is cut: the time from the one before it to the
+      // block's end is lost.
+      EXPECT_EQ(range.reason, db::DamageReason::FileCutShort);
+      EXPECT_EQ(range.end, damage.size);
+      EXPECT_FALSE(range.timeAfter);
+      EXPECT_EQ(range.lostTo, blockEnd);
+      EXPECT_EQ(damage.walk.end, WalkEnd::FileEnded);
       continue;
     }
-    ASSERT_EQ(damage->ranges.size(), 1u);
-    const db::DamagedRange& range = damage->ranges[0];
-    EXPECT_EQ(range.start, note.offset);
+    EXPECT_EQ(range.reason, db::DamageReason::BrokenNodes);
     EXPECT_EQ(range.end, note.resync);
     EXPECT_TRUE(range.resumed);
     ASSERT_TRUE(range.timeBefore && range.timeAfter);
-    EXPECT_GT(range.TimeLost(), 0);
-    // Torn-write bytes lie between two whole nodes; a broken node is lost.
+    // Torn-write bytes lie between two whole nodes in step and hide no
+    // time; a broken node hides its own chunk's time.
     const bool garbage = note.kind == mkdb::DamageKind::GarbageUnaligned ||
                          note.kind == mkdb::DamageKind::GarbageAcrossScanPieces;
-    EXPECT_EQ(damage->wholeNodes, garbage ? options.nodes : options.nodes - 1);
-    EXPECT_EQ(damage->walk.end, WalkEnd::PastLast);
+    if (garbage)
+      EXPECT_EQ(range.TimeLost(), 0);
+    else
+      EXPECT_GT(range.TimeLost(), 0);
+    EXPECT_EQ(damage.wholeNodes, garbage ? options.nodes : options.nodes - 1);
+    EXPECT_EQ(damage.walk.end, WalkEnd::PastLast);
   }
 }
 
-TEST(DataDamage, LostTimeNeverOverflows) {
+TEST(DataDamage, TimesAndSumsSaturateAtTheClocksEnds) {
   db::DamagedRange range;
   EXPECT_EQ(range.TimeLost(), 0);
-  range.timeBefore = INT64_MIN;
-  range.timeAfter = INT64_MAX;
-  EXPECT_EQ(range.TimeLost(), 0);
-  range.timeBefore = 10;
-  range.timeAfter = 5;
-  EXPECT_EQ(range.TimeLost(), 0);
-  range.timeAfter = 15;
+  range.lostFrom = INT64_MIN;
+  range.lostTo = INT64_MAX;
+  EXPECT_EQ(range.TimeLost(), INT64_MAX);
+  EXPECT_EQ(range.TimeLostWithin(0, INT64_MAX), INT64_MAX);
+  EXPECT_EQ(range.TimeLostWithin(-5, 5), 10);
+  range.lostFrom = 10, range.lostTo = 15;
   EXPECT_EQ(range.TimeLost(), 5);
+  EXPECT_EQ(range.TimeLostWithin(20, 30), 0);
+  EXPECT_EQ(db::AddSaturating(INT64_MAX - 1, 60000), INT64_MAX);
+  EXPECT_EQ(db::AddSaturating(INT64_MIN + 1, -60000), INT64_MIN);
+  EXPECT_EQ(db::AddSaturating(40, 2), 42);
 }
 
 TEST(DatabaseLocation, RelativePaths) {

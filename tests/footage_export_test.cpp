@@ -479,10 +479,14 @@ TEST(FootageExport, HostileSizesAndLoopsAreReported) {
         EXPECT_NE(row[Column(hostile, "reason")].find(c.reason), std::string::npos) << row[Column(hostile, "reason")];
       }
     EXPECT_TRUE(found) << c.reason;
-    EXPECT_NE(report.find("at " + offset + ": "), std::string::npos) << c.reason;
+    // Sizes past the end make the last chunk damage, as a broken node is;
+    // the other two are chunks skipped with a problem each.
+    if (c.row != manifest.size() - 1) {
+      EXPECT_NE(report.find("at " + offset + ": "), std::string::npos) << c.reason;
+    }
   }
   EXPECT_NE(report.find("back into itself"), std::string::npos) << report;
-  EXPECT_NE(run.out.find("skipped:  3 chunks"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("skipped:  2 chunks, 1 damaged ranges"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -328,7 +328,8 @@ TEST(TimelineDamage, BrokenNodesAndMissingDataFilesAreDamagedTime) {
       ASSERT_TRUE(block);
       EXPECT_GE(d.time.start, block->startTime);
       EXPECT_LE(d.time.end, block->endTime);
-      EXPECT_GT(d.time.Length(), 0);
+      // Torn bytes between two chunks in step hide no time.
+      EXPECT_GE(d.time.Length(), 0);
       found.insert(d.file);
       if (d.reason == timeline::DamageReason::FileCutShort) cutFound = d.file;
     }

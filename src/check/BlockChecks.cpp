@@ -37,6 +37,7 @@ struct OpenedFile {
   Tovi::FileIo file;
   BlockHeader header;
   std::uint64_t size = 0;
+  bool opened = false;
   bool whole = false;  // the header was read in full
 };
 
@@ -55,6 +56,7 @@ bool OpenBlockFile(Reporter& r, const db::SchemaEntry& e, BlockFileKind kind, Op
       r.Report("block.file-missing", f.path, std::nullopt, e.id, ext + " file: expected, not found");
     return false;
   }
+  f.opened = true;
   f.size = f.file.Size();
   r.Read(f.size);
   f.header = ReadBlockHeader(f.file);
@@ -121,30 +123,31 @@ class DataWalk : public ChunkVisitor {
   }
 
   // Reports what the walk found; returns the starts of the whole nodes.
-  std::vector<std::uint64_t> Finish(const WalkResult& walk, const db::DamageCollector& damage) {
+  std::vector<std::uint64_t> Finish(const db::DataFileDamage& damage) {
     if (outside_ > 0)
       r_.Report("data.time-range", f_.path, firstOutside_.first, id_,
                 "xTime: expected within " + FormatTime(f_.header.StartTime()) + " - " +
                     FormatTime(f_.header.EndTime()) + " (header), found " + FormatTime(firstOutside_.second) +
                     (outside_ > 1 ? " and " + std::to_string(outside_ - 1) + " more nodes outside" : ""));
-    for (const db::DamagedRange& range : damage.Ranges()) {
-      if (range.cutShort) continue;  // the file ended: reported below
-      std::string message = "chunk node: expected size fields 77 and 42, found a broken node; " +
-                            Grouped(range.Bytes()) + " bytes skipped";
+    for (const db::DamagedRange& range : damage.ranges) {
+      if (range.reason == db::DamageReason::FileCutShort) {
+        r_.Report("data.file-cut", f_.path, range.start, id_,
+                  "chain: expected nodes up to nLastNodeOffset " + std::to_string(f_.header.LastNodeOffset()) +
+                      ", the file ends (" + Grouped(f_.size) + " bytes) inside the node at " + Grouped(range.start) +
+                      "; " + LostText(range));
+        continue;
+      }
+      std::string message = "chunk node: expected size fields 77 and 42 and sizes that fit the file, found a "
+                            "broken node; " + Grouped(range.Bytes()) + " bytes skipped";
       message += range.resumed ? " up to the node at " + Grouped(range.end) : " to the end of the file";
-      if (range.timeBefore && range.timeAfter)
-        message += ", time lost " + FormatTime(*range.timeBefore) + " - " + FormatTime(*range.timeAfter);
-      r_.Report("data.broken-node", f_.path, range.start, id_, std::move(message));
-      r_.Summary().bytesLost += range.Bytes();
-      // Saturates: a sum of absurd times must not wrap.
-      std::int64_t& lost = r_.Summary().timeLost;
-      lost = range.TimeLost() > INT64_MAX - lost ? INT64_MAX : lost + range.TimeLost();
+      r_.Report("data.broken-node", f_.path, range.start, id_, message + ", " + LostText(range));
     }
-    if (walk.end == WalkEnd::FileEnded || walk.end == WalkEnd::CutShort)
-      r_.Report("data.file-cut", f_.path, walk.position, id_,
-                "chain: expected nodes up to nLastNodeOffset " + std::to_string(f_.header.LastNodeOffset()) +
-                    ", the file ends (" + Grouped(f_.size) + " bytes) inside the node at " + Grouped(walk.position));
     return std::move(starts_);
+  }
+
+  static std::string LostText(const db::DamagedRange& range) {
+    if (range.TimeLost() == 0) return "no recording time lost";
+    return "time lost " + FormatTime(range.lostFrom) + " - " + FormatTime(range.lostTo);
   }
 
  private:
@@ -178,14 +181,16 @@ BlockLink CheckBlock(Reporter& r, const db::SchemaEntry& e) {
     break;
   }
 
+  // The one damage walk: every block's data file adds to the bytes and time
+  // lost, a missing or short one its whole span.
   std::optional<std::vector<std::uint64_t>> starts;
-  if (OpenedFile& data = at(BlockFileKind::Data); data.whole) {
-    DataWalk walk(r, data, e.id);
-    db::DamageCollector damage(&walk);
-    const WalkResult result = WalkChunks(data.file, data.header, damage);
-    damage.Finish(result, data.size);
-    starts = walk.Finish(result, damage);
-  }
+  OpenedFile& data = at(BlockFileKind::Data);
+  DataWalk walk(r, data, e.id);
+  const db::DataFileDamage damage =
+      db::WalkDataDamage(data.path, data.file, data.opened, e.startTime, e.endTime, data.whole ? &walk : nullptr);
+  if (data.whole) starts = walk.Finish(damage);
+  r.Summary().bytesLost += damage.BytesLost();
+  r.Summary().timeLost = db::AddSaturating(r.Summary().timeLost, damage.TimeLost());
   for (BlockFileKind kind : {BlockFileKind::Index, BlockFileKind::Timeline}) {
     OpenedFile& f = at(kind);
     if (f.whole && f.header.FirstNodeOffset() >= static_cast<std::int32_t>(kBlockHeaderSize))

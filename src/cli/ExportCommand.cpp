@@ -1,6 +1,7 @@
 #include "cli/ExportCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +37,18 @@ std::optional<std::uint32_t> ParseBlockArgument(const std::string& text) {
   const unsigned long long value = std::stoull(text);
   if (value > 0xFFFFFFFFull) return std::nullopt;
   return static_cast<std::uint32_t>(value);
+}
+
+std::string SummaryJson(const footage::ExportSummary& s, const std::string& outDir) {
+  nlohmann::ordered_json j;
+  j["outDir"] = outDir;
+  j["files"] = s.files;
+  j["summary"] = {{"chunksExported", s.chunksExported}, {"chunksSkipped", s.chunksSkipped},
+                  {"bytesExported", s.bytesExported},   {"damagedRanges", s.damagedRanges},
+                  {"bytesLost", s.damagedBytes},        {"timeLost", s.timeLost},
+                  {"problems", s.problems}};
+  // Paths may hold bytes that are not UTF-8; each becomes U+FFFD.
+  return j.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace
@@ -87,13 +100,18 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
                       "Only chunks at or after this time: microseconds, or local \"yyyy/MM/dd HH:mm:ss[.ffffff]\"")
       ->type_name("TIME");
   command->add_option("--to", options.to, "Only chunks at or before this time")->type_name("TIME");
+  command->add_option("--format", options.format, "Format of the summary on standard output (default: text)")
+      ->check(CLI::IsMember({"text", "json"}));
   command->add_flag("--force", options.force, "Write into an OUTDIR that is not empty, over files of the same name");
   command->footer(
       "Writes per stream the video frames ({GUID}_N.h264, .h265, .mjpeg or .bin by codec), the audio and the "
       "meta payloads, each concatenated in chain order; manifest.csv (one line per chunk, with the SHA-256 of "
       "its payload bytes, exported or skipped and why); report.txt (damage skipped and time lost, problems, "
       "every source file read with its SHA-256, size and time); SHA256SUMS over every file written.\n"
-      "Progress goes to standard error when it is a terminal; a summary follows on standard output.\n"
+      "Progress goes to standard error when it is a terminal; a summary follows on standard output (JSON: "
+      "{\"outDir\", \"files\", \"summary\": {\"chunksExported\", \"chunksSkipped\", \"bytesExported\", "
+      "\"damagedRanges\", \"bytesLost\", \"timeLost\", \"problems\"}}, bytesLost and timeLost as the check and the "
+      "timeline count them).\n"
       "Exit status: 0 everything asked for was exported; 1 something was skipped or found (damage, bad sizes, a looping chain) or "
       "could not be written; 2 bad usage (also an OUTDIR that is not empty without --force, or inside the "
       "database); 3 no database, or nothing matching, at PATH.");
@@ -140,7 +158,10 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
     default:
       break;
   }
-  out << footage::SummaryText(summary, options.outDir);
+  if (options.format == "json")
+    out << SummaryJson(summary, options.outDir);
+  else
+    out << footage::SummaryText(summary, options.outDir);
   if (summary.status == ExportStatus::WriteFailed) {
     err << "merovin-cli export: " << summary.message << "\n";
     return kExitIncomplete;

@@ -11,6 +11,7 @@ namespace merovin {
 namespace {
 
 constexpr const char* kProgram = "merovin-cli timeline";
+constexpr int kExitSomethingFound = 1;  // damaged time
 
 }  // namespace
 
@@ -39,12 +40,14 @@ CLI::App* AddTimelineCommand(CLI::App& app, TimelineArgs& args) {
       "missing files) and the events from the timeline files. A block whose end lies before its start counts "
       "as the instant at its start.\n"
       "JSON: {\"root\", \"streams\": [{\"stream\": \"{GUID}, N\", \"first\", \"last\", \"recordedTotal\", "
-      "\"gapTotal\", \"blocks\", \"reversedBlocks\", \"recorded\", \"gaps\", \"overlaps\", \"damaged\", \"events\"}]}; "
+      "\"gapTotal\", \"blocks\", \"reversedBlocks\", \"recorded\", \"gaps\", \"overlaps\", \"damaged\", \"events\"}], "
+      "\"summary\": {\"bytesLost\", \"timeLost\"}} (the damage of every stream added up, as the check and the export "
+      "count it); "
       "every range is {\"start\", \"end\", \"length\"} in microseconds with \"startText\" and \"endText\" in local "
       "time; \"events\" is null without --events. CSV: one record per range (recorded, gap, overlap, damaged, "
       "event).\n"
-      "Exit status: 0 when the timeline is printed; 2 for bad usage; 3 when no database (or no stream matching "
-      "--stream) is found at PATH.");
+      "Exit status: 0 when the timeline is printed; 1 when it shows damaged time; 2 for bad usage; 3 when no "
+      "database (or no stream matching --stream, or a schema file cut before its first record) is found at PATH.");
   return command;
 }
 
@@ -78,6 +81,10 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
     err << kProgram << ": " << args.path << ": no database found\n";
     return kExitNoDatabase;
   }
+  if (!database->Schema().Usable()) {
+    err << kProgram << ": " << args.path << ": " << db::kSchemaCut << "\n";
+    return kExitNoDatabase;
+  }
   timeline::Timeline line = timeline::BuildOverview(*database, options);
   if (line.streams.empty() && !options.stream.empty()) {
     err << kProgram << ": " << args.path << ": no stream matches '" << options.stream << "'\n";
@@ -95,6 +102,9 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
   else
     PrintTimelineText(report, out);
   out.flush();
+  // As the check and the export: damage found is something found.
+  for (const timeline::StreamTimeline& stream : line.streams)
+    if (!stream.damaged.empty()) return kExitSomethingFound;
   return 0;
 }
 

@@ -83,8 +83,10 @@ nlohmann::ordered_json StreamJson(const StreamTimeline& s, bool events) {
     r["reason"] = timeline::ReasonText(d.reason);
     r["blockId"] = FormatBlockId(d.blockId);
     r["file"] = d.file;
-    r["offset"] = d.reason == timeline::DamageReason::MissingDataFile ? nlohmann::ordered_json(nullptr)
-                                                                       : nlohmann::ordered_json(d.offset);
+    const bool noFile = d.reason == timeline::DamageReason::MissingDataFile ||
+                        d.reason == timeline::DamageReason::UnreadableFile;
+    r["offset"] = noFile ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(d.offset);
+    r["bytes"] = d.bytes;
     damaged.push_back(std::move(r));
   }
   j["damaged"] = std::move(damaged);
@@ -128,6 +130,8 @@ void PrintTimelineJson(const TimelineReport& report, std::ostream& out) {
   j["root"] = report.root;
   j["streams"] = nlohmann::ordered_json::array();
   for (const StreamTimeline& s : report.timeline.streams) j["streams"].push_back(StreamJson(s, report.events));
+  const timeline::DamageTotals damage = timeline::TotalDamage(report.timeline.streams);
+  j["summary"] = {{"bytesLost", damage.bytesLost}, {"timeLost", damage.timeLost}};
   // Paths may hold bytes that are not UTF-8; each becomes U+FFFD.
   out << j.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
@@ -174,6 +178,9 @@ void PrintTimelineText(const TimelineReport& report, std::ostream& out) {
                        row.blockId ? FormatBlockId(*row.blockId) : "", row.file});
     PrintAligned(lines, out);
   }
+  const timeline::DamageTotals damage = timeline::TotalDamage(report.timeline.streams);
+  out << "\nDamage: " << FormatGroupedNumber(static_cast<std::int64_t>(damage.bytesLost)) << " bytes lost, "
+      << timeline::FormatLength(damage.timeLost) << " of recording lost\n";
 }
 
 }  // namespace merovin

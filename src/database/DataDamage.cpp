@@ -2,39 +2,99 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <system_error>
 
-#include "base/FileIo.h"
 #include "records/Access.h"
 
 namespace merovin::db {
+namespace {
 
-std::int64_t DamagedRange::TimeLost() const {
-  if (!timeBefore || !timeAfter || *timeAfter < *timeBefore) return 0;
-  // Times are any 64-bit values: the difference is taken without sign, and
-  // one that does not fit a signed 64-bit number counts as 0.
-  const std::uint64_t lost = static_cast<std::uint64_t>(*timeAfter) - static_cast<std::uint64_t>(*timeBefore);
-  return lost > static_cast<std::uint64_t>(INT64_MAX) ? 0 : static_cast<std::int64_t>(lost);
+constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+// Intervals sampled for the usual one: enough for a steady median, few
+// enough that the memory does not grow with the file.
+constexpr std::size_t kIntervalSample = 1024;
+
+// b - a for a <= b, saturating where the difference does not fit.
+std::int64_t Span(std::int64_t a, std::int64_t b) {
+  if (b <= a) return 0;
+  const std::uint64_t d = static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
+  return d > static_cast<std::uint64_t>(kMost) ? kMost : static_cast<std::int64_t>(d);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+const char* DamageReasonText(DamageReason reason) {
+  switch (reason) {
+    case DamageReason::BrokenNodes: return "broken nodes";
+    case DamageReason::FileCutShort: return "data file cut short";
+    case DamageReason::MissingDataFile: return "missing data file";
+    case DamageReason::UnreadableFile: return "unreadable data file";
+    case DamageReason::HeaderCutShort: return "data file header cut short";
+  }
+  return "?";
+}
+
+std::int64_t AddSaturating(std::int64_t a, std::int64_t b) {
+  if (b > 0 && a > kMost - b) return kMost;
+  if (b < 0 && a < kLeast - b) return kLeast;
+  return a + b;
+}
+
+std::int64_t DamagedRange::TimeLost() const { return Span(lostFrom, lostTo); }
+
+std::int64_t DamagedRange::TimeLostWithin(std::int64_t from, std::int64_t to) const {
+  return Span(std::max(from, lostFrom), std::min(to, lostTo));
+}
+
+bool DamagedRange::Touches(std::int64_t from, std::int64_t to) const {
+  if (lostTo < from || lostFrom > to) return false;
+  return !(lostFrom < lostTo && (lostTo == from || lostFrom == to));
+}
+
+void DamageCollector::NoteWhole(const WalkedNode& node, std::int64_t time) {
+  if (lastTime_ && time >= *lastTime_) {
+    const std::int64_t step = Span(*lastTime_, time);
+    // Only chunks that follow each other byte for byte tell the usual
+    // interval; a pair around damage may hide chunks between.
+    if (node.start == lastEnd_ && !open_ && intervals_.size() < kIntervalSample) intervals_.push_back(step);
+    if (!leastStep_ || step < *leastStep_) leastStep_ = step;
+  }
+  lastTime_ = time;
+  lastEnd_ = NextChunkStart(node.start, node.row.data());
+  ++wholeNodes_;
 }
 
 bool DamageCollector::OnNode(const WalkedNode& node) {
   if (node.state == NodeState::Whole) {
     const std::int64_t time = records::GetS64(node.row.data(), records::ChunkNode::Time);
     if (open_) ranges_.back().timeAfter = time;
+    NoteWhole(node, time);
     open_ = false;
-    lastTime_ = time;
-    ++wholeNodes_;
   } else {
     DamagedRange range;
     range.start = node.start;
     range.resumed = node.next.has_value();
     range.end = node.next.value_or(node.start);
-    range.cutShort = node.state == NodeState::CutShort;
+    // A node cut short by the file's end, or whose sizes run past it with
+    // nothing found behind, is where the file was cut.
+    const bool cut = node.state == NodeState::CutShort || (node.state == NodeState::Overruns && !range.resumed);
+    range.reason = cut ? DamageReason::FileCutShort : DamageReason::BrokenNodes;
+    range.overruns = node.state == NodeState::Overruns;
     range.timeBefore = lastTime_;
-    // Two broken nodes in a row make one range.
+    // Broken nodes in a row make one range.
     if (open_ && ranges_.back().end == node.start) {
-      ranges_.back().end = range.end;
-      ranges_.back().resumed = range.resumed;
-      ranges_.back().cutShort = range.cutShort;
+      DamagedRange& last = ranges_.back();
+      last.end = range.end;
+      last.resumed = range.resumed;
+      if (cut) last.reason = DamageReason::FileCutShort;
     } else {
       ranges_.push_back(range);
     }
@@ -43,26 +103,89 @@ bool DamageCollector::OnNode(const WalkedNode& node) {
   return inner_ ? inner_->OnNode(node) : true;
 }
 
-void DamageCollector::Finish(const WalkResult& result, std::uint64_t fileSize) {
-  (void)result;
+std::int64_t DamageCollector::UsualInterval() const {
+  if (intervals_.empty()) return leastStep_.value_or(0);
+  std::vector<std::int64_t> sample = intervals_;
+  const auto middle = sample.begin() + static_cast<std::ptrdiff_t>(sample.size() / 2);
+  std::nth_element(sample.begin(), middle, sample.end());
+  return *middle;
+}
+
+void DamageCollector::Finish(const WalkResult& result, std::uint64_t fileSize, std::int64_t blockStart,
+                             std::int64_t blockEnd) {
+  // A node at or before nLastNodeOffset that the file does not hold in
+  // full: the file was cut, and the chunks from there on are lost. A scan
+  // that led to it makes one range with the damage in front.
+  if (result.end == WalkEnd::FileEnded) {
+    if (open_ && ranges_.back().end == result.position) {
+      ranges_.back().resumed = false;
+      ranges_.back().reason = DamageReason::FileCutShort;
+    } else {
+      DamagedRange cut;
+      cut.reason = DamageReason::FileCutShort;
+      cut.start = std::min(result.position, fileSize);
+      cut.end = fileSize;
+      cut.timeBefore = lastTime_;
+      ranges_.push_back(cut);
+      open_ = true;
+    }
+  }
   // A range that nothing resumed behind runs to the end of the file.
   if (open_ && !ranges_.back().resumed) ranges_.back().end = std::max(ranges_.back().end, fileSize);
   open_ = false;
+  const std::int64_t interval = UsualInterval();
+  for (DamagedRange& r : ranges_) {
+    r.lostFrom = r.timeBefore ? AddSaturating(*r.timeBefore, interval) : blockStart;
+    r.lostTo = r.timeAfter ? *r.timeAfter : blockEnd;
+    r.lostTo = std::max(r.lostTo, r.lostFrom);
+  }
 }
 
-std::optional<DataFileDamage> WalkDataFileDamage(const std::string& path) {
-  Tovi::FileIo file;
-  if (!file.Open(path)) return std::nullopt;
+std::uint64_t DataFileDamage::BytesLost() const {
+  std::uint64_t sum = 0;
+  for (const DamagedRange& r : ranges) sum += r.Bytes();
+  return sum;
+}
+
+std::int64_t DataFileDamage::TimeLost() const {
+  std::int64_t sum = 0;
+  for (const DamagedRange& r : ranges) sum = AddSaturating(sum, r.TimeLost());
+  return sum;
+}
+
+DataFileDamage WalkDataDamage(const std::string& path, Tovi::FileIo& file, bool opened, std::int64_t blockStart,
+                              std::int64_t blockEnd, ChunkVisitor* inner) {
   DataFileDamage damage;
-  damage.header = ReadBlockHeader(file);
+  damage.opened = opened;
+  // A block that nothing of its data file can be read of loses its span.
+  auto whole = [&](DamageReason reason) {
+    DamagedRange range;
+    range.reason = reason;
+    range.end = damage.size;
+    range.lostFrom = blockStart;
+    range.lostTo = std::max(blockStart, blockEnd);
+    damage.ranges.push_back(range);
+    return damage;
+  };
+  if (!opened) return whole(Exists(path) ? DamageReason::UnreadableFile : DamageReason::MissingDataFile);
   damage.size = file.Size();
-  DamageCollector collector;
-  damage.walk = WalkChunks(file, damage.header, collector);
-  collector.Finish(damage.walk, damage.size);
+  damage.header = ReadBlockHeader(file);
+  if (damage.size < kBlockHeaderSize) return whole(DamageReason::HeaderCutShort);
+
+  DamageCollector collector(inner);
+  damage.walk = WalkChunks(file, damage.header, collector, /*sizesMustFit=*/true);
+  if (damage.walk.end == WalkEnd::Stopped) return damage;
+  collector.Finish(damage.walk, damage.size, blockStart, blockEnd);
   damage.wholeNodes = collector.WholeNodes();
   damage.lastTime = collector.LastTime();
   damage.ranges = collector.Ranges();
   return damage;
+}
+
+DataFileDamage ReadDataDamage(const std::string& path, std::int64_t blockStart, std::int64_t blockEnd) {
+  Tovi::FileIo file;
+  const bool opened = file.Open(path);
+  return WalkDataDamage(path, file, opened, blockStart, blockEnd);
 }
 
 }  // namespace merovin::db

@@ -41,6 +41,7 @@ SchemaFile ReadSchemaFile(const std::string& path) {
   const std::uint64_t slots =
       std::uint64_t{schema.HeaderU32(SchemaHeader::AllocRowSize)} * schema.HeaderU32(SchemaHeader::AllocColSize);
   const std::uint64_t count = std::min<std::uint64_t>(slots, schema.HeaderU32(SchemaHeader::BlockCount));
+  schema.claimed = count;
   const std::uint64_t held = schema.size > SchemaHeader::kSize ? (schema.size - SchemaHeader::kSize) / SchemaBlock::kSize : 0;
   schema.blocks.reserve(static_cast<std::size_t>(std::min(count, held)));
   file.SeekFromBegin(SchemaHeader::kSize);

@@ -44,7 +44,15 @@ struct SchemaFile {
   SchemaEntries blocks;  // in file order
 
   std::uint32_t HeaderU32(const records::Field& field) const;
+  std::uint64_t claimed = 0;  // records the header claims: BlockCount, at most the grid's slots
+
+  // The file holds its whole header and, when it claims records, at least
+  // one of them whole. A schema cut shorter lists nothing to read: the
+  // timeline and the export find no database in it (the check says what is
+  // wrong).
+  bool Usable() const { return size >= records::SchemaHeader::kSize && (claimed == 0 || !blocks.empty()); }
 };
+inline constexpr const char* kSchemaCut = "the schema file is cut short: it holds no whole header or no whole block record";
 
 // Reads the schema file; a file that cannot be opened gives opened false.
 // Memory grows with the records the file holds, never with a count it

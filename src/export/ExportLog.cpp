@@ -103,14 +103,14 @@ std::string ReportText(const ExportRequest& request, const ExportLog& log, const
   out << "  time lost:        " << Duration(summary.timeLost) << "\n";
   out << "  problems:         " << summary.problems << "\n";
 
-  out << "\nDamaged ranges skipped (file positions; the time between the last whole chunk before and the first "
-         "after is lost)\n";
+  out << "\nDamaged ranges skipped (file positions; the recorded time each hides, from the end of the last whole "
+         "chunk before to the first one after, is lost)\n";
   if (log.damage.empty()) out << "  none\n";
   for (const DamageEntry& d : log.damage) {
     out << "  " << d.file << " [block " << FormatBlockId(d.block) << ", stream " << d.stream << "]: bytes "
         << d.range.start << " to " << d.range.end << " (" << d.range.Bytes() << " bytes)"
         << (d.range.resumed ? ", resumed at the next node" : ", no node behind it")
-        << (d.range.cutShort ? ", the file ends inside a node" : "") << "\n";
+        << ", " << db::DamageReasonText(d.range.reason) << "\n";
     out << "    last chunk before: " << TimeText(d.range.timeBefore) << "\n";
     out << "    first chunk after: " << TimeText(d.range.timeAfter) << "\n";
     out << "    time lost:         " << Duration(d.range.TimeLost()) << "\n";

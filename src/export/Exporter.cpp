@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <future>
 #include <span>
@@ -196,22 +197,44 @@ class BlockExport : public ChunkVisitor {
   std::optional<std::int64_t> lastTime_;  // of the last whole node walked
 };
 
-// A damaged range matters to a time range when it may hold time inside it.
+// A damaged range matters to the request when its lost time lies in the
+// requested range: the one rule the timeline uses too.
 bool InRange(const ExportRequest& request, const db::DamagedRange& range) {
-  if (request.from && range.timeAfter && *range.timeAfter < *request.from) return false;
-  if (request.to && range.timeBefore && *range.timeBefore > *request.to) return false;
-  return true;
+  return range.Touches(request.from.value_or(INT64_MIN), request.to.value_or(INT64_MAX));
+}
+
+void AddDamage(Run& run, const std::string& stream, const std::string& relative, std::uint32_t block,
+               const db::DamagedRange& range) {
+  if (!InRange(run.request, range)) return;
+  const std::int64_t lost =
+      range.TimeLostWithin(run.request.from.value_or(INT64_MIN), run.request.to.value_or(INT64_MAX));
+  run.log.damage.push_back({stream, relative, block, range});
+  ++run.summary.damagedRanges;
+  run.summary.damagedBytes += range.Bytes();
+  run.summary.timeLost = db::AddSaturating(run.summary.timeLost, lost);
+  ManifestRow row = RowAt(stream, relative, block, range.start);
+  row.time = range.timeBefore;
+  row.reason = "damaged: " + std::string(db::DamageReasonText(range.reason)) +
+               (range.overruns ? " (the payload sizes run past the end of the file)" : "") + ", " +
+               std::to_string(range.Bytes()) + " bytes up to " + std::to_string(range.end) + " skipped, " +
+               std::to_string(lost) + " us lost";
+  run.Line(row);
 }
 
 void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
   const std::string path = run.database.BlockFilePath(block, db::BlockFileKind::Data);
   const std::string relative = run.database.Relative(path);
   const std::string stream = FormatStreamId(key.guid, key.index);
+  const db::SchemaEntry* record = run.database.FindBlock(block);
+  const std::int64_t blockStart = record ? record->startTime : 0, blockEnd = record ? record->endTime : 0;
   Tovi::FileIo file;
   if (!file.Open(path)) {
     run.log.sources.push_back(DescribeSource(path, relative, ""));
     run.Problem(relative, "the data file of block " + FormatBlockId(block) + " cannot be opened; its chunks are missing");
     ++run.summary.chunksSkipped;
+    if (run.request.chunks.empty())
+      for (const db::DamagedRange& range : db::WalkDataDamage(path, file, false, blockStart, blockEnd).ranges)
+        AddDamage(run, stream, relative, block, range);
     return;
   }
   // The source file's hash is taken on another thread while the walk reads.
@@ -219,15 +242,12 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
     auto hash = HashFile(path);
     return hash ? hash->sha256 : std::string();
   });
-  const BlockHeader header = ReadBlockHeader(file);
   const std::uint64_t size = file.Size();
   BlockExport exporter(run, file, size, block, stream, relative, StreamFileStem(key));
-  db::DamageCollector damage(&exporter);
-  const WalkResult walk = WalkChunks(file, header, damage);
-  damage.Finish(walk, size);
+  const db::DataFileDamage damage = db::WalkDataDamage(path, file, true, blockStart, blockEnd, &exporter);
   run.log.sources.push_back(DescribeSource(path, relative, sourceHash.get()));
 
-  if (walk.end == WalkEnd::Stopped) return;
+  if (damage.walk.end == WalkEnd::Stopped) return;
   if (!run.request.chunks.empty()) {
     for (std::uint64_t offset : exporter.Missing()) {
       ManifestRow row = RowAt(stream, relative, block, offset);
@@ -238,30 +258,7 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
     }
     return;
   }
-  std::vector<db::DamagedRange> ranges = damage.Ranges();
-  if (walk.end == WalkEnd::FileEnded && walk.position < size) {
-    // A node at or before nLastNodeOffset that the file does not hold in
-    // full: the file was cut, and the chunks from there on are lost. (Sizes
-    // that lead past the file's end are the fault of the chunk before.)
-    db::DamagedRange cut;
-    cut.start = std::min(walk.position, size);
-    cut.end = size;
-    cut.cutShort = true;
-    cut.timeBefore = exporter.LastTime();
-    ranges.push_back(cut);
-  }
-  for (const db::DamagedRange& range : ranges) {
-    if (!InRange(run.request, range)) continue;
-    run.log.damage.push_back({stream, relative, block, range});
-    ++run.summary.damagedRanges;
-    run.summary.damagedBytes += range.Bytes();
-    run.summary.timeLost += range.TimeLost();
-    ManifestRow row = RowAt(stream, relative, block, range.start);
-    row.time = range.timeBefore;
-    row.reason = "damaged: " + std::to_string(range.Bytes()) + " bytes up to " + std::to_string(range.end) +
-                 " skipped, " + std::to_string(range.TimeLost()) + " us lost";
-    run.Line(row);
-  }
+  for (const db::DamagedRange& range : damage.ranges) AddDamage(run, stream, relative, block, range);
 }
 
 ExportSummary Fail(ExportStatus status, std::string message) {
@@ -276,6 +273,8 @@ ExportSummary Fail(ExportStatus status, std::string message) {
 ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& progress, const std::atomic<bool>* cancel) {
   std::optional<db::Database> database = db::Database::Open(request.source);
   if (!database) return Fail(ExportStatus::NoDatabase, "no database at " + request.source);
+  if (!database->Schema().Usable())
+    return Fail(ExportStatus::NoDatabase, request.source + ": " + db::kSchemaCut);
   const std::vector<StreamJob> jobs = SelectStreams(*database, request.stream, request.block);
   if (jobs.empty()) return Fail(ExportStatus::NothingMatches, "no stream or block of the database matches");
 

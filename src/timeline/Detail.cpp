@@ -110,30 +110,27 @@ void ReadDamage(const db::Database& database, StreamTimeline& stream, const Opti
   stream.damaged.clear();
   for (const BlockSpan& block : stream.blocks) {
     const std::string path = database.BlockFilePath(block.id, db::BlockFileKind::Data);
-    const std::string file = database.Relative(path);
-    const std::optional<db::DataFileDamage> damage = db::WalkDataFileDamage(path);
-    if (!damage) {
-      stream.damaged.push_back({block.time, DamageReason::MissingDataFile, block.id, file, 0});
-      if (!BlockDone(control)) break;
-      continue;
-    }
-    for (const db::DamagedRange& r : damage->ranges) {
-      const std::int64_t start = r.timeBefore.value_or(block.time.start);
-      const std::int64_t end = std::max(start, r.timeAfter.value_or(block.time.end));
-      stream.damaged.push_back({{start, end}, DamageReason::BrokenNodes, block.id, file, r.start});
-    }
-    // A file that ends before its last chunk loses the time behind its last
-    // whole one, unless a broken range already runs to the end.
-    const bool cut = damage->walk.end == WalkEnd::FileEnded || damage->walk.end == WalkEnd::CutShort;
-    if (cut && (damage->ranges.empty() || damage->ranges.back().resumed)) {
-      const std::int64_t start = damage->lastTime.value_or(block.time.start);
-      stream.damaged.push_back(
-          {{start, std::max(start, block.time.end)}, DamageReason::FileCutShort, block.id, file, damage->walk.position});
+    const db::SchemaEntry& record = database.Blocks()[block.schemaIndex];
+    const db::DataFileDamage damage = db::ReadDataDamage(path, record.startTime, record.endTime);
+    for (const db::DamagedRange& r : damage.ranges) {
+      if (!r.Touches(options.window.start, options.window.end)) continue;
+      DamagedTime d{{r.lostFrom, r.lostTo}, r.reason, block.id, database.Relative(path), r.start, r.Bytes()};
+      Clip(d.time, options.window);
+      stream.damaged.push_back(std::move(d));
     }
     if (!BlockDone(control)) break;
   }
-  std::erase_if(stream.damaged, [&](DamagedTime& d) { return !Clip(d.time, options.window); });
   SortByStart(stream.damaged);
+}
+
+DamageTotals TotalDamage(const std::vector<StreamTimeline>& streams) {
+  DamageTotals totals;
+  for (const StreamTimeline& s : streams)
+    for (const DamagedTime& d : s.damaged) {
+      totals.bytesLost += d.bytes;
+      totals.timeLost = db::AddSaturating(totals.timeLost, d.time.Length());
+    }
+  return totals;
 }
 
 std::optional<std::uint64_t> NearestChunk(const std::string& dataPath, std::int64_t time) {

@@ -130,16 +130,6 @@ std::string KindsText(std::uint32_t recType) {
   return text;
 }
 
-const char* ReasonText(DamageReason reason) {
-  switch (reason) {
-    case DamageReason::BrokenNodes:
-      return "broken nodes";
-    case DamageReason::FileCutShort:
-      return "data file cut short";
-    case DamageReason::MissingDataFile:
-      return "missing data file";
-  }
-  return "?";
-}
+const char* ReasonText(DamageReason reason) { return db::DamageReasonText(reason); }
 
 }  // namespace merovin::timeline

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/LargeMemory.h"
+#include "database/DataDamage.h"
 #include "database/Database.h"
 #include "records/Field.h"
 #include "timeline/Range.h"
@@ -50,20 +51,21 @@ struct Event {
   std::uint32_t blockId = records::kNoBlockId;  // the block of its first entry
 };
 
-enum class DamageReason : std::uint8_t { BrokenNodes, FileCutShort, MissingDataFile };
+using db::DamageReason;
 
-// Time whose recording cannot be read back: between the last whole chunk
-// before broken nodes and the first whole one behind them (the block's own
-// start or end where there is none), from the last whole chunk of a data
-// file that ends before its last chunk to the block's end, or a whole block
-// whose data file is missing.
+// Time whose recording cannot be read back, as the one damage model of the
+// data files gives it (database/DataDamage.h): the time a damaged range
+// hides, clipped to the window. A range that hides no time (torn bytes
+// between two chunks in step) is listed as the instant where it lies.
 struct DamagedTime {
   TimeRange time;
   DamageReason reason = DamageReason::BrokenNodes;
   std::uint32_t blockId = records::kNoBlockId;
   std::string file;          // the data file, relative to the database root
-  std::uint64_t offset = 0;  // the first broken node, where a cut file ends, 0 for a missing file
+  std::uint64_t offset = 0;  // the first damaged byte, 0 for a file that holds nothing usable
+  std::uint64_t bytes = 0;   // the bytes that could not be read
 };
+
 
 struct StreamTimeline {
   records::StreamKey key;
@@ -86,6 +88,13 @@ struct StreamTimeline {
 struct Timeline {
   std::vector<StreamTimeline> streams;  // in the order of their texts
 };
+
+// What the damage of a timeline's streams adds up to.
+struct DamageTotals {
+  std::uint64_t bytesLost = 0;
+  std::int64_t timeLost = 0;  // microseconds, saturating
+};
+DamageTotals TotalDamage(const std::vector<StreamTimeline>& streams);
 
 // The overview: the schema's records only.
 Timeline BuildOverview(const db::Database& database, const Options& options);

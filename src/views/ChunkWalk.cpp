@@ -69,7 +69,8 @@ bool ReadNode(Tovi::FileIo& file, ChunkRow& row) {
 
 }  // namespace
 
-WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisitor& visitor) {
+WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisitor& visitor, bool sizesMustFit) {
+  const std::uint64_t fileSize = sizesMustFit ? file.Size() : 0;
   file.SeekFromBegin(header.FirstNodeOffset());
   const std::int32_t last = header.LastNodeOffset();
   WalkResult result;
@@ -84,7 +85,13 @@ WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisito
   std::uint64_t start = file.Tell();
   if (!ReadNode(file, row)) return end(WalkEnd::FileEnded, start);
   for (;;) {
-    const NodeCheck check = CheckNode(file, row);
+    NodeCheck check = CheckNode(file, row);
+    if (check.state == NodeState::Whole && sizesMustFit && NextChunkStart(start, row.data()) > fileSize) {
+      // The scan starts behind the size field, which holds 77, or behind
+      // the stream infos, which were read whole.
+      check.state = NodeState::Overruns;
+      check.streamInfoBytes = std::max<std::uint64_t>(check.streamInfoBytes, sizeof(std::uint32_t));
+    }
     if (check.state == NodeState::Whole) {
       if (!visitor.OnNode({row, start, NodeState::Whole, check.hasStreamInfo, std::nullopt}))
         return end(WalkEnd::Stopped, start);
@@ -104,7 +111,8 @@ WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisito
       // hold 77, or behind its stream infos.
       std::optional<std::uint64_t> found = FindNodeSizeField(file, start + check.streamInfoBytes);
       if (found && !SeekTo(file, *found)) found.reset();
-      if (!visitor.OnNode({row, start, NodeState::Broken, false, found})) return end(WalkEnd::Stopped, start);
+      if (!visitor.OnNode({row, start, check.state, check.hasStreamInfo && check.state == NodeState::Overruns, found}))
+        return end(WalkEnd::Stopped, start);
       if (!found) return end(WalkEnd::NoNextNode, start);
       // FindNodeSizeField moved the position; go back to the node found.
       SeekTo(file, *found);

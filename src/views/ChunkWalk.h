@@ -22,6 +22,10 @@ enum class NodeState : std::uint8_t {
   Whole,
   Broken,    // a size field is wrong; the walk resumes by a scan
   CutShort,  // the file ended within the stream infos; the walk ends
+  // Its payload sizes run past the end of the file. Only a walk told to
+  // test the sizes says so (the damage model); it resumes by a scan as
+  // behind a broken node. The views walk on and stop at the short read.
+  Overruns,
 };
 
 // Why a walk ended.
@@ -59,7 +63,11 @@ struct WalkResult {
 // Walks the chunks of an open blob data file whose header was read. Node
 // starts only ever move forward, so no node is read twice and the walk ends
 // in every file. The payloads are skipped, never read.
-WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisitor& visitor);
+// sizesMustFit: a node whose payloads run past the file's end is not whole
+// (NodeState::Overruns) and the walk resynchronises behind it; the views
+// leave it off and walk on to the short read.
+WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisitor& visitor,
+                      bool sizesMustFit = false);
 
 // Where the chunk behind a whole node starts: the sizes are unsigned and
 // summed in 64 bits, so that no sum wraps.
