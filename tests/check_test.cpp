@@ -14,10 +14,13 @@
 #ifndef _WIN32  // the fuzz bodies are POSIX-only
 #include "FuzzBodies.h"
 #endif
+#include "base/FileIo.h"
 #include "check/Checker.h"
 #include "mkdb/Database.h"
+#include "records/Access.h"
 #include "records/Layouts.h"
 #include "support/TempDir.h"
+#include "views/SchemaView.h"
 
 namespace merovin::test {
 namespace {
@@ -29,8 +32,10 @@ struct CheckRun {
   std::vector<Finding> findings;
   check::CheckSummary summary;
 
-  bool Has(std::string_view id) const {
-    return std::any_of(findings.begin(), findings.end(), [&](const Finding& f) { return f.check == id; });
+  bool Has(std::string_view id) const { return Count(id) > 0; }
+  std::size_t Count(std::string_view id) const {
+    return static_cast<std::size_t>(
+        std::count_if(findings.begin(), findings.end(), [&](const Finding& f) { return f.check == id; }));
   }
   std::string Text() const {
     std::string text;
@@ -300,6 +305,60 @@ TEST(HostileCheck, EveryCaseEndsWithTheFindingItNames) {
     const CheckRun run = Check(d.dir.Path());
     EXPECT_TRUE(run.Has(c.finding)) << run.Text();
     EXPECT_GT(run.summary.errors, 0u);
+  }
+}
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The schema view's verification and the check read the checksum by one
+// rule: the view verifies exactly when the check finds no fault in the
+// checksum, its trailer or the file's size; a header size other than 65 is a
+// finding of its own.
+TEST(CheckSchema, ChecksumAgreesWithTheViewWhateverTheHeaderSize) {
+  using records::SchemaHeader;
+  struct Case {
+    const char* name;
+    std::vector<std::string> kinds;  // damage written by the writer
+    std::optional<std::uint32_t> structSize;  // patched in afterwards
+    bool verifies;
+  };
+  const Case cases[] = {
+      {"as written", {}, std::nullopt, true},
+      {"66, with the checksum and trailer where that header size puts them", {"schema.struct-size"}, std::nullopt,
+       true},
+      {"66, nothing else changed", {}, 66, false},
+      {"64, nothing else changed", {}, 64, false},
+      {"4 G", {}, 0xFFFFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    mkdb::Options options;
+    options.streams = 2, options.blocks = 2, options.nodes = 4;
+    options.damageKinds = c.kinds;
+    const mkdb::DatabaseSummary summary = Write(dir, options);
+    const std::string schema = dir.Join(summary.schemaFile);
+    if (c.structSize) {
+      std::vector<std::uint8_t> bytes = ReadAll(schema);
+      records::PutU32(bytes.data(), SchemaHeader::StructSize, *c.structSize);
+      dir.Write(summary.schemaFile, bytes);
+    }
+    std::array<std::uint8_t, SchemaHeader::kSize> header{};
+    Tovi::FileIo file;
+    ASSERT_TRUE(file.Open(schema));
+    file.Read(header.data(), header.size());
+    const int viewSays = VerifySchemaChecksum(file, header.data());
+    file.Close();
+
+    const CheckRun run = Check(dir.Path());
+    EXPECT_EQ(viewSays, c.verifies ? 1 : 0);
+    const bool checkFaults = run.Has("schema.checksum") || run.Has("schema.trailer-size") || run.Has("schema.file-size");
+    EXPECT_EQ(checkFaults, !c.verifies) << run.Text();
+    const bool other = records::GetU32(header.data(), SchemaHeader::StructSize) != SchemaHeader::kSize;
+    EXPECT_EQ(run.Count("schema.struct-size"), other ? 1u : 0u) << run.Text();
   }
 }
 

@@ -17,7 +17,7 @@ constexpr std::uint32_t kForeignId = MakeBlockId(0x7777, 0x7777);
 constexpr std::int64_t kSecond = 1000000;
 
 constexpr std::string_view kKinds[] = {
-    "schema.checksum",         "schema.trailer-size",     "schema.file-size",      "schema.block-count",
+    "schema.struct-size",      "schema.checksum",         "schema.trailer-size",     "schema.file-size",      "schema.block-count",
     "schema.duplicate-block",  "block.file-missing",      "block.file-unreadable", "block.header-short",
     "block.id-mismatch",       "block.stream-mismatch",   "block.type-mismatch",   "block.time-mismatch",
     "block.first-offset",      "chain.header-disagree",   "chain.unknown-block",   "chain.link-mismatch",
@@ -233,7 +233,6 @@ void DamageBlockFiles(const Plan& plan, std::uint32_t b, BlockImages& images, Ch
 void DamageSchemaFile(const Plan& plan, Bytes& schema, CheckDamage& damage) {
   using S = records::SchemaHeader;
   const std::string file = SchemaFile(plan.options.type, ".scm");
-  const std::uint64_t trailer = SchemaChecksumOffset(plan) - records::ChecksumTrailer::kSize;
   if (Wanted(plan, "schema.block-count")) {
     records::PutU32(schema.data(), S::AllocRowSize, plan.allocRows - 1);
     Reseal(plan, schema);
@@ -245,6 +244,20 @@ void DamageSchemaFile(const Plan& plan, Bytes& schema, CheckDamage& damage) {
     Reseal(plan, schema);
     damage.notes.push_back({"schema.duplicate-block", file, second, plan.blocks[0].id});
   }
+  // A header one byte longer than this layout's, and a file that the
+  // checksum fits as such a header says: the checksum covers one byte more
+  // and its trailer moves one byte back. Only the size field is wrong.
+  std::uint64_t shift = 0;
+  if (Wanted(plan, "schema.struct-size")) {
+    shift = 1;
+    records::PutU32(schema.data(), S::StructSize, S::kSize + 1);
+    const auto covered = static_cast<std::ptrdiff_t>(SchemaChecksumOffset(plan) - records::ChecksumTrailer::kSize);
+    schema.erase(schema.begin() + covered, schema.end());
+    schema.push_back(0);
+    AppendChecksumTrailer(schema, SchemaCrc32(schema));
+    damage.notes.push_back({"schema.struct-size", file, S::StructSize.offset, std::nullopt});
+  }
+  const std::uint64_t trailer = SchemaChecksumOffset(plan) - records::ChecksumTrailer::kSize + shift;
   if (Wanted(plan, "schema.checksum")) {
     schema.back() ^= 0x5A;
     damage.notes.push_back({"schema.checksum", file, schema.size() - 1, std::nullopt});
