@@ -22,7 +22,8 @@ constexpr std::string_view kKinds[] = {
     "block.id-mismatch",       "block.stream-mismatch",   "block.type-mismatch",   "block.time-mismatch",
     "block.first-offset",      "chain.header-disagree",   "chain.unknown-block",   "chain.link-mismatch",
     "chain.cross-stream",      "chain.cycle",             "chain.multiple-starts", "data.broken-node",
-    "data.file-cut",           "data.time-range",         "data.time-backwards",   "index.file-cut",
+    "data.file-cut",           "data.time-range",         "data.time-backwards",   "data.next-link",
+    "data.stream-count",       "index.file-cut",
     "index.node-missing",      "index.time-backwards",    "index.node-count",      "timeline.file-cut",
     "timeline.node-missing",   "timeline.time-backwards", "lastwrite.file-missing", "lastwrite.file-size",
     "lastwrite.unknown-block", "lastwrite.stream-mismatch", "lastwrite.offset-past-end"};
@@ -72,6 +73,13 @@ class BlockDamage {
   }
   void NodeTime(std::size_t node, std::int64_t time) {
     records::PutS64(images_.data.bytes.data() + images_.data.nodeStarts[node], ChunkNode::Time, time);
+  }
+  // The first node with a video payload.
+  std::size_t VideoNode() const {
+    const auto& starts = images_.data.nodeStarts;
+    for (std::size_t i = 0; i < starts.size(); ++i)
+      if (records::GetU32(images_.data.bytes.data() + starts[i], ChunkNode::VideoDataSize) > 0) return i;
+    return 0;
   }
   std::int64_t NodeTimeOf(std::size_t node) const {
     return records::GetS64(images_.data.bytes.data() + images_.data.nodeStarts[node], ChunkNode::Time);
@@ -133,6 +141,17 @@ class BlockDamage {
     if (Wanted(plan_, "data.time-backwards")) {
       NodeTime(2, NodeTimeOf(0));
       Note("data.time-backwards", ".bdt", starts[2]);
+    }
+    if (Wanted(plan_, "data.next-link")) {
+      records::PutS32(data.data() + starts[2], ChunkNode::NextNodeOffset, 0);  // as if it were the last
+      Note("data.next-link", ".bdt", starts[2]);
+    }
+    if (Wanted(plan_, "data.stream-count")) {
+      // More stream infos than any video payload holds: the walk does not
+      // read them, and the node stays whole.
+      const std::size_t node = VideoNode();
+      records::PutU32(data.data() + starts[node], ChunkNode::VideoStreamCount, 0xFFFFFFFF);
+      Note("data.stream-count", ".bdt", starts[node]);
     }
     if (Wanted(plan_, "data.file-cut")) CutBy(data, data.size() - starts.back() - 30, "data.file-cut", ".bdt", starts.back());
     if (Wanted(plan_, "index.file-cut")) CutBy(index, 10, "index.file-cut", ".bdx", index.size() - BlobIndexEntry::kSize);
