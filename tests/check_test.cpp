@@ -475,6 +475,60 @@ TEST(CheckNodes, LinksAndCountsThatDoNotFitTheWalk) {
   }
 }
 
+// Block files in Data that no schema record names, whatever folder they lie
+// in: one warning per block id, naming its files; names of no block file's
+// form are left alone.
+TEST(CheckUnreferenced, BlockFilesNoRecordNames) {
+  struct Expect {
+    std::string file;  // from the Data folder on
+    std::optional<std::uint32_t> blockId;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // written under Data, from a copy of a block's data file
+    std::vector<Expect> findings;
+  };
+  const std::uint32_t foreign = 0x77777777;  // 30583 and 30583
+  const Case cases[] = {
+      {"a block's three files under an id of no record",
+       {"30583/3058330583.bdx", "30583/3058330583.bdt", "30583/3058330583.btl"},
+       {{"30583/3058330583.bdx", foreign}}},
+      {"a known block's file in another block's folder", {"0009/00010001.bdt"}, {{"0009/00010001.bdt", 0x00010001}}},
+      {"a block file right in Data", {"00990001.bdt"}, {{"00990001.bdt", 99u | 1u << 16}}},
+      {"an extension in capitals", {"0001/00010077.BDT"}, {{"0001/00010077.BDT", 0x004D0001}}},
+      {"nine digits, split by their folder", {"1234/123412345.btl"}, {{"1234/123412345.btl", 1234u | 12345u << 16}}},
+      {"nine digits that nothing splits", {"123412345.btl"}, {{"123412345.btl", std::nullopt}}},
+      {"two blocks in one folder", {"0001/00010003.btl", "0001/00010001.bdt.bak", "0001/00010002.bdx"},
+       {{"0001/00010002.bdx", 0x00020001}, {"0001/00010003.btl", 0x00030001}}},
+      {"names of no block file's form",
+       {"0001/notes.txt", "0001/readme.bdt", "0001/0001.bdt", "0001/000100012.bdx", "Thumbs.db", "0001/00010001"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const db::Database database = OneBlockDatabase(dir, 3);
+    const std::string data = database.Where().typeFolder + "/Data/";
+    const std::vector<std::uint8_t> bytes = ReadAll(database.BlockFilePath(database.Blocks()[0].id, db::BlockFileKind::Data));
+    for (const std::string& file : c.files) {
+      fs::create_directories(fs::path(data + file).parent_path());
+      WriteAll(data + file, bytes);
+    }
+    const CheckRun run = Check(dir.Path());
+    std::vector<Expect> found;
+    for (const Finding& f : run.findings) {
+      ASSERT_EQ(f.check, "block.unreferenced") << run.Text();
+      EXPECT_EQ(f.severity, check::Severity::Warning);
+      found.push_back({f.file.substr(f.file.find("/Data/") + 6), f.blockId});
+    }
+    ASSERT_EQ(found.size(), c.findings.size()) << run.Text();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].file, c.findings[i].file);
+      EXPECT_EQ(found[i].blockId, c.findings[i].blockId);
+    }
+  }
+}
+
 #ifndef _WIN32
 // The fuzz target's body in every POSIX build: each file of its small tree
 // emptied, cut to a few bytes, or filled with noise.

@@ -45,6 +45,7 @@ constexpr CheckInfo kChecks[] = {
     {"lastwrite.unknown-block", E, "an entry's uLastBlockId is not in the schema"},
     {"lastwrite.stream-mismatch", E, "an entry's uLastBlockId belongs to another stream"},
     {"lastwrite.offset-past-end", E, "an entry's last offsets lie past the end of that block's files"},
+    {"block.unreferenced", W, "block files in the Data folder that no schema record names"},
 };
 
 }  // namespace

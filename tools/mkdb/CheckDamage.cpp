@@ -26,7 +26,8 @@ constexpr std::string_view kKinds[] = {
     "data.stream-count",       "index.file-cut",
     "index.node-missing",      "index.time-backwards",    "index.node-count",      "timeline.file-cut",
     "timeline.node-missing",   "timeline.time-backwards", "lastwrite.file-missing", "lastwrite.file-size",
-    "lastwrite.unknown-block", "lastwrite.stream-mismatch", "lastwrite.offset-past-end"};
+    "lastwrite.unknown-block", "lastwrite.stream-mismatch", "lastwrite.offset-past-end",
+    "block.unreferenced"};
 
 bool Wanted(const Plan& plan, std::string_view kind) {
   const auto& kinds = plan.options.damageKinds;
@@ -90,6 +91,13 @@ class BlockDamage {
     Bytes& data = images_.data.bytes;
     Bytes& timeline = images_.timeline;
     const auto& starts = images_.data.nodeStarts;
+    if (Wanted(plan_, "block.unreferenced")) {
+      // The block's three files once more, under an id that no schema record names.
+      for (const auto& [ext, bytes] : {std::pair{".bdx", &index}, std::pair{".bdt", &data}, std::pair{".btl", &timeline}})
+        damage_.extra.emplace_back(BlockFile(plan_.options.type, kForeignId, ext), *bytes);
+      damage_.notes.push_back({"block.unreferenced", BlockFile(plan_.options.type, kForeignId, ".bdx"), std::nullopt,
+                               kForeignId});
+    }
     if (Wanted(plan_, "block.file-missing")) {
       damage_.leftOut.insert(File(".bdx"));
       Note("block.file-missing", ".bdx", std::nullopt);
