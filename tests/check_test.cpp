@@ -10,14 +10,20 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #ifndef _WIN32  // the fuzz bodies are POSIX-only
 #include "FuzzBodies.h"
 #endif
+#include "base/FileIo.h"
 #include "check/Checker.h"
+#include "export/Export.h"
 #include "mkdb/Database.h"
+#include "records/Access.h"
 #include "records/Layouts.h"
 #include "support/TempDir.h"
+#include "views/ChunkWalk.h"
+#include "views/SchemaView.h"
 
 namespace merovin::test {
 namespace {
@@ -29,8 +35,10 @@ struct CheckRun {
   std::vector<Finding> findings;
   check::CheckSummary summary;
 
-  bool Has(std::string_view id) const {
-    return std::any_of(findings.begin(), findings.end(), [&](const Finding& f) { return f.check == id; });
+  bool Has(std::string_view id) const { return Count(id) > 0; }
+  std::size_t Count(std::string_view id) const {
+    return static_cast<std::size_t>(
+        std::count_if(findings.begin(), findings.end(), [&](const Finding& f) { return f.check == id; }));
   }
   std::string Text() const {
     std::string text;
@@ -305,6 +313,224 @@ TEST(HostileCheck, EveryCaseEndsWithTheFindingItNames) {
     const CheckRun run = Check(d.dir.Path());
     EXPECT_TRUE(run.Has(c.finding)) << run.Text();
     EXPECT_GT(run.summary.errors, 0u);
+  }
+}
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A database of one stream of one block of so many chunks.
+db::Database OneBlockDatabase(const TempDir& dir, std::uint32_t nodes) {
+  mkdb::Options options;
+  options.streams = 1, options.blocks = 1, options.nodes = nodes;
+  Write(dir, options);
+  std::optional<db::Database> database = db::Database::Open(dir.Path());
+  if (!database || database->Blocks().size() != 1) throw std::runtime_error("no one-block database");
+  return std::move(*database);
+}
+
+// The schema view's verification and the check read the checksum by one
+// rule: the view verifies exactly when the check finds no fault in the
+// checksum, its trailer or the file's size; a header size other than 65 is a
+// finding of its own.
+TEST(CheckSchema, ChecksumAgreesWithTheViewWhateverTheHeaderSize) {
+  using records::SchemaHeader;
+  struct Case {
+    const char* name;
+    std::vector<std::string> kinds;  // damage written by the writer
+    std::optional<std::uint32_t> structSize;  // patched in afterwards
+    bool verifies;
+  };
+  const Case cases[] = {
+      {"as written", {}, std::nullopt, true},
+      {"66, with the checksum and trailer where that header size puts them", {"schema.struct-size"}, std::nullopt,
+       true},
+      {"66, nothing else changed", {}, 66, false},
+      {"64, nothing else changed", {}, 64, false},
+      {"4 G", {}, 0xFFFFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    mkdb::Options options;
+    options.streams = 2, options.blocks = 2, options.nodes = 4;
+    options.damageKinds = c.kinds;
+    const mkdb::DatabaseSummary summary = Write(dir, options);
+    const std::string schema = dir.Join(summary.schemaFile);
+    if (c.structSize) {
+      std::vector<std::uint8_t> bytes = ReadAll(schema);
+      records::PutU32(bytes.data(), SchemaHeader::StructSize, *c.structSize);
+      dir.Write(summary.schemaFile, bytes);
+    }
+    std::array<std::uint8_t, SchemaHeader::kSize> header{};
+    Tovi::FileIo file;
+    ASSERT_TRUE(file.Open(schema));
+    file.Read(header.data(), header.size());
+    const int viewSays = VerifySchemaChecksum(file, header.data());
+    file.Close();
+
+    const CheckRun run = Check(dir.Path());
+    EXPECT_EQ(viewSays, c.verifies ? 1 : 0);
+    const bool checkFaults = run.Has("schema.checksum") || run.Has("schema.trailer-size") || run.Has("schema.file-size");
+    EXPECT_EQ(checkFaults, !c.verifies) << run.Text();
+    const bool other = records::GetU32(header.data(), SchemaHeader::StructSize) != SchemaHeader::kSize;
+    EXPECT_EQ(run.Count("schema.struct-size"), other ? 1u : 0u) << run.Text();
+  }
+}
+
+// The node starts of a data file, by the walk.
+std::vector<std::uint64_t> NodeStarts(const std::string& path) {
+  struct Starts : ChunkVisitor {
+    std::vector<std::uint64_t> starts;
+    bool OnNode(const WalkedNode& node) override {
+      if (node.state == NodeState::Whole) starts.push_back(node.start);
+      return true;
+    }
+  } visitor;
+  Tovi::FileIo file;
+  if (!file.Open(path)) return {};
+  WalkChunks(file, ReadBlockHeader(file), visitor);
+  return visitor.starts;
+}
+
+// Links and counts of whole nodes that do not fit the walk: the check gives
+// one finding per kind and file (the first node, and how many more), and the
+// export of that block calls the same nodes a problem. What the writer leaves
+// in a healthy file (-1, or 0, in the last node) is no fault.
+TEST(CheckNodes, LinksAndCountsThatDoNotFitTheWalk) {
+  using Node = records::ChunkNode;
+  struct Change {
+    int node;  // from the front, or -1 for the last
+    const records::Field* field;
+    std::int64_t value;  // kSelf: the node's own start, kBack: the first node's start
+  };
+  constexpr std::int64_t kSelf = -100, kBack = -200, kInPayload = -300;
+  struct Case {
+    const char* name;
+    std::vector<Change> changes;
+    std::string_view finding;  // empty: none
+    const char* more;          // in the message, or nullptr
+    std::uint64_t skipped = 0;  // chunks the export does not take: sizes and counts that do not fit
+  };
+  const Case cases[] = {
+      {"nNextNodeOffset 0 in the third node", {{2, &Node::NextNodeOffset, 0}}, "data.next-link", nullptr},
+      {"nNextNodeOffset -1 in the first node", {{0, &Node::NextNodeOffset, -1}}, "data.next-link", nullptr},
+      {"nNextNodeOffset the node's own start", {{1, &Node::NextNodeOffset, kSelf}}, "data.next-link", nullptr},
+      {"nNextNodeOffset back to the first node", {{2, &Node::NextNodeOffset, kBack}}, "data.next-link", nullptr},
+      {"nNextNodeOffset inside its own payload", {{1, &Node::NextNodeOffset, kInPayload}}, "data.next-link", nullptr, 1},
+      {"nNextNodeOffset the last node's own start", {{-1, &Node::NextNodeOffset, kSelf}}, "data.next-link", nullptr},
+      {"uVideoStreamCount 4 G", {{0, &Node::VideoStreamCount, 0xFFFFFFFF}}, "data.stream-count", nullptr, 1},
+      {"nNextNodeOffset 0 in every node but the last",
+       {{0, &Node::NextNodeOffset, 0}, {1, &Node::NextNodeOffset, 0}, {2, &Node::NextNodeOffset, 0},
+        {3, &Node::NextNodeOffset, 0}},
+       "data.next-link", "and 3 more nodes"},
+      {"nNextNodeOffset 0 in the last node", {{-1, &Node::NextNodeOffset, 0}}, "", nullptr},
+      {"nNextNodeOffset -1 in the last node, as written", {}, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const db::Database database = OneBlockDatabase(dir, 5);
+    const std::uint32_t block = database.Blocks()[0].id;
+    const std::string path = database.BlockFilePath(block, db::BlockFileKind::Data);
+    const std::vector<std::uint64_t> starts = NodeStarts(path);
+    ASSERT_EQ(starts.size(), 5u);
+    std::vector<std::uint8_t> bytes = ReadAll(path);
+    auto startOf = [&](int node) { return node < 0 ? starts.back() : starts[static_cast<std::size_t>(node)]; };
+    for (const Change& change : c.changes) {
+      const std::uint64_t start = startOf(change.node);
+      std::int64_t value = change.value;
+      if (value == kSelf) value = static_cast<std::int64_t>(start);
+      if (value == kBack) value = static_cast<std::int64_t>(starts.front());
+      if (value == kInPayload) value = static_cast<std::int64_t>(start + Node::kSize + 1);
+      records::PutU32(bytes.data() + start, *change.field, static_cast<std::uint32_t>(value));
+    }
+    WriteAll(path, bytes);
+
+    const CheckRun run = Check(dir.Path());
+    footage::ExportRequest request;
+    request.source = dir.Path();
+    request.outDir = dir.Join("out");
+    request.block = block;
+    const footage::ExportSummary exported = footage::ExportFootage(request);
+    EXPECT_EQ(exported.chunksSkipped, c.skipped);
+    EXPECT_EQ(exported.chunksExported, starts.size() - c.skipped);
+    if (c.finding.empty()) {
+      EXPECT_TRUE(run.findings.empty()) << run.Text();
+      EXPECT_FALSE(exported.Incomplete());
+      continue;
+    }
+    ASSERT_EQ(run.Count(c.finding), 1u) << run.Text();
+    const auto f = std::find_if(run.findings.begin(), run.findings.end(),
+                                [&](const Finding& x) { return x.check == c.finding; });
+    EXPECT_EQ(f->offset, startOf(c.changes.front().node));
+    EXPECT_EQ(f->blockId, block);
+    if (c.more) {
+      EXPECT_NE(f->message.find(c.more), std::string::npos) << f->message;
+    }
+    EXPECT_GT(run.summary.errors, 0u);
+    EXPECT_EQ(exported.problems, c.more ? 4u : 1u);
+    EXPECT_TRUE(exported.Incomplete());
+  }
+}
+
+// Block files in Data that no schema record names, whatever folder they lie
+// in: one warning per block id, naming its files; names of no block file's
+// form are left alone.
+TEST(CheckUnreferenced, BlockFilesNoRecordNames) {
+  struct Expect {
+    std::string file;  // from the Data folder on
+    std::optional<std::uint32_t> blockId;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // written under Data, from a copy of a block's data file
+    std::vector<Expect> findings;
+  };
+  const std::uint32_t foreign = 0x77777777;  // 30583 and 30583
+  const Case cases[] = {
+      {"a block's three files under an id of no record",
+       {"30583/3058330583.bdx", "30583/3058330583.bdt", "30583/3058330583.btl"},
+       {{"30583/3058330583.bdx", foreign}}},
+      {"a known block's file in another block's folder", {"0009/00010001.bdt"}, {{"0009/00010001.bdt", 0x00010001}}},
+      {"a block file right in Data", {"00990001.bdt"}, {{"00990001.bdt", 99u | 1u << 16}}},
+      {"an extension in capitals", {"0001/00010077.BDT"}, {{"0001/00010077.BDT", 0x004D0001}}},
+      {"nine digits, split by their folder", {"1234/123412345.btl"}, {{"1234/123412345.btl", 1234u | 12345u << 16}}},
+      {"nine digits that nothing splits", {"123412345.btl"}, {{"123412345.btl", std::nullopt}}},
+      {"two blocks in one folder", {"0001/00010003.btl", "0001/00010001.bdt.bak", "0001/00010002.bdx"},
+       {{"0001/00010002.bdx", 0x00020001}, {"0001/00010003.btl", 0x00030001}}},
+      {"names of no block file's form",
+       {"0001/notes.txt", "0001/readme.bdt", "0001/0001.bdt", "0001/000100012.bdx", "Thumbs.db", "0001/00010001"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const db::Database database = OneBlockDatabase(dir, 3);
+    const std::string data = database.Where().typeFolder + "/Data/";
+    const std::vector<std::uint8_t> bytes = ReadAll(database.BlockFilePath(database.Blocks()[0].id, db::BlockFileKind::Data));
+    for (const std::string& file : c.files) {
+      fs::create_directories(fs::path(data + file).parent_path());
+      WriteAll(data + file, bytes);
+    }
+    const CheckRun run = Check(dir.Path());
+    std::vector<Expect> found;
+    for (const Finding& f : run.findings) {
+      ASSERT_EQ(f.check, "block.unreferenced") << run.Text();
+      EXPECT_EQ(f.severity, check::Severity::Warning);
+      found.push_back({f.file.substr(f.file.find("/Data/") + 6), f.blockId});
+    }
+    ASSERT_EQ(found.size(), c.findings.size()) << run.Text();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].file, c.findings[i].file);
+      EXPECT_EQ(found[i].blockId, c.findings[i].blockId);
+    }
   }
 }
 

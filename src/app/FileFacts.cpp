@@ -4,6 +4,7 @@
 
 #include "app/ShowOutcome.h"
 #include "base/FileIo.h"
+#include "kinds/SchemaKind.h"
 #include "records/Access.h"
 #include "records/Layouts.h"
 #include "views/BlobEntryViews.h"
@@ -30,8 +31,7 @@ std::uint32_t HeaderSizeOf(ViewKind view) {
 std::uint64_t ExpectedSize(ViewKind view, const std::uint8_t* header) {
   switch (view) {
     case ViewKind::Schema:
-      return kSchemaHeaderSize + std::uint64_t{kSchemaBlockSize} * records::GetU32(header, records::SchemaHeader::BlockCount) +
-             kSchemaTrailerSize;
+      return kinds::SchemaLayoutOf(header).recordsEnd + kSchemaTrailerSize;
     case ViewKind::LastWriteBlock:
       return kLastWriteBlockHeaderSize +
              std::uint64_t{kLastWriteBlockEntrySize} * records::GetU32(header, records::LastWriteBlockHeader::StreamCount);

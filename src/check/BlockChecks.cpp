@@ -8,6 +8,7 @@
 
 #include "base/FileIo.h"
 #include "check/EntryChecks.h"
+#include "check/NodeFitChecks.h"
 #include "check/Reporter.h"
 #include "database/DataDamage.h"
 #include "views/ValueForms.h"
@@ -105,11 +106,13 @@ void CheckHeadersAgree(Reporter& r, std::uint32_t id, const OpenedFile& data, co
 // the entries must point at.
 class DataWalk : public ChunkVisitor {
  public:
-  DataWalk(Reporter& r, const OpenedFile& f, std::uint32_t id) : r_(r), f_(f), id_(id) {}
+  DataWalk(Reporter& r, const OpenedFile& f, std::uint32_t id)
+      : r_(r), f_(f), id_(id), fits_(f.size, f.header.LastNodeOffset()) {}
 
   bool OnNode(const WalkedNode& node) override {
     if (node.state != NodeState::Whole) return !r_.Cancelled();
     starts_.push_back(node.start);
+    fits_.Take(node);
     const std::int64_t time = records::GetS64(node.row.data(), records::ChunkNode::Time);
     if (time < f_.header.StartTime() || time > f_.header.EndTime()) {
       if (outside_++ == 0) firstOutside_ = {node.start, time};
@@ -129,6 +132,7 @@ class DataWalk : public ChunkVisitor {
                 "xTime: expected within " + FormatTime(f_.header.StartTime()) + " - " +
                     FormatTime(f_.header.EndTime()) + " (header), found " + FormatTime(firstOutside_.second) +
                     (outside_ > 1 ? " and " + std::to_string(outside_ - 1) + " more nodes outside" : ""));
+    fits_.Report(r_, f_.path, id_);
     for (const db::DamagedRange& range : damage.ranges) {
       if (range.reason == db::DamageReason::FileCutShort) {
         r_.Report("data.file-cut", f_.path, range.start, id_,
@@ -158,6 +162,7 @@ class DataWalk : public ChunkVisitor {
   std::optional<std::pair<std::uint64_t, std::int64_t>> last_;  // start and time of the last whole node
   std::uint64_t outside_ = 0;
   std::pair<std::uint64_t, std::int64_t> firstOutside_{};
+  NodeFitTally fits_;
 };
 
 BlockLink CheckBlock(Reporter& r, const db::SchemaEntry& e) {

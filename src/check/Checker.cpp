@@ -25,6 +25,7 @@ CheckSummary CheckDatabase(const db::Database& database, const CheckControl& con
   if (!reporter.Cancelled()) {
     CheckChains(reporter, links);
     CheckLastWriteFile(reporter, links);
+    CheckUnreferencedFiles(reporter);
   }
   reporter.Summary().cancelled = reporter.Cancelled();
   return reporter.Summary();

@@ -6,6 +6,7 @@ namespace {
 constexpr Severity E = Severity::Error, W = Severity::Warning;
 
 constexpr CheckInfo kChecks[] = {
+    {"schema.struct-size", W, "uStructSize is not 65, so the checksum covers another length of header"},
     {"schema.checksum", E, "the stored checksum does not match the header and block records"},
     {"schema.trailer-size", E, "the checksum trailer's size field is not 8"},
     {"schema.file-size", E, "the schema file is shorter or longer than its header and trailer say"},
@@ -29,6 +30,9 @@ constexpr CheckInfo kChecks[] = {
     {"data.file-cut", E, "the data file ends inside the chain, before nLastNodeOffset's node ends"},
     {"data.time-range", W, "chunk times lie outside the block header's time range"},
     {"data.time-backwards", W, "a chunk's time is earlier than the chunk before it"},
+    {"data.next-link", E, 
+     "a chunk node's nNextNodeOffset names itself, an earlier place, its own payloads, or no node where more follow"},
+    {"data.stream-count", E, "a chunk node's uVideoStreamCount stream infos (42 bytes each) do not fit its uVideoDataSize"},
     {"index.file-cut", E, "the index file ends before nLastNodeOffset's entry ends"},
     {"index.node-missing", E, "an index entry's nChunkNodeOffset is not a node the data walk found"},
     {"index.time-backwards", W, "an index entry starts earlier than the entry before it"},
@@ -41,6 +45,7 @@ constexpr CheckInfo kChecks[] = {
     {"lastwrite.unknown-block", E, "an entry's uLastBlockId is not in the schema"},
     {"lastwrite.stream-mismatch", E, "an entry's uLastBlockId belongs to another stream"},
     {"lastwrite.offset-past-end", E, "an entry's last offsets lie past the end of that block's files"},
+    {"block.unreferenced", W, "block files in the Data folder that no schema record names"},
 };
 
 }  // namespace

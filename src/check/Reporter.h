@@ -58,5 +58,7 @@ void CheckSchemaFile(Reporter& reporter);
 std::vector<BlockLink> CheckBlocks(Reporter& reporter);
 void CheckChains(Reporter& reporter, const std::vector<BlockLink>& links);
 void CheckLastWriteFile(Reporter& reporter, const std::vector<BlockLink>& links);
+// Block files in the Data folder that no schema record names.
+void CheckUnreferencedFiles(Reporter& reporter);
 
 }  // namespace merovin::check

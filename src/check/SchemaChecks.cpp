@@ -2,12 +2,11 @@
 // block ids of its records.
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <vector>
 
-#include "base/Crypto.h"
 #include "base/FileIo.h"
 #include "check/Reporter.h"
+#include "kinds/SchemaKind.h"
 #include "records/Access.h"
 #include "views/ValueForms.h"
 
@@ -15,66 +14,58 @@ namespace merovin::check {
 namespace {
 
 using records::ChecksumTrailer;
-using records::SchemaBlock;
 using records::SchemaHeader;
 
 std::string Grouped(std::uint64_t v) { return FormatGroupedNumber(static_cast<std::int64_t>(v)); }
 
-// The CRC-32 of the file's first `covered` bytes, read in pieces; none when
-// the file does not hold them.
-std::optional<std::vector<std::uint8_t>> ComputeChecksum(Tovi::FileIo& file, std::uint64_t covered) {
-  std::unique_ptr<Tovi::Crypto, void (*)(Tovi::Crypto*)> engine(Tovi::CreateCrypto(1), Tovi::DestroyCrypto);
-  if (!engine || !file.SeekToBegin()) return std::nullopt;
-  std::vector<std::uint8_t> piece(64 * 1024);
-  std::vector<std::uint8_t> crc = engine->Update(nullptr, 0);
-  for (std::uint64_t fed = 0; fed < covered;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(covered - fed, piece.size()));
-    if (file.Read(piece.data(), want) != want) return std::nullopt;
-    crc = engine->Update(piece.data(), want);
-    fed += want;
-  }
-  return crc;
+// The header states its own size; every reader takes the block records from
+// offset 65, while the checksum covers the header as long as it says it is.
+void CheckStructSize(Reporter& r, const std::string& path, const db::SchemaFile& schema) {
+  const std::uint32_t structSize = schema.HeaderU32(SchemaHeader::StructSize);
+  // A file too short to hold the field reads 0 there: the size check says so.
+  if (structSize == kinds::kSchemaStructSize || schema.size < SchemaHeader::StructSize.End()) return;
+  r.Report("schema.struct-size", path, SchemaHeader::StructSize.offset, std::nullopt,
+           "uStructSize: expected " + std::to_string(kinds::kSchemaStructSize) + ", found " +
+               std::to_string(structSize) + "; the checksum covers the header as that long");
 }
 
-void CheckChecksum(Reporter& r, Tovi::FileIo& file, const std::string& path, std::uint64_t trailerOffset) {
-  std::array<std::uint8_t, ChecksumTrailer::kSize> trailer{};
-  if (!file.SeekFromBegin(static_cast<std::int64_t>(trailerOffset)) ||
-      file.Read(trailer.data(), trailer.size()) != trailer.size())
-    return;  // the size check reports the short file
-  const std::uint32_t trailerSize = records::GetU32(trailer.data(), ChecksumTrailer::TrailerSize);
-  if (trailerSize != ChecksumTrailer::kSize) {
-    r.Report("schema.trailer-size", path, trailerOffset, std::nullopt,
-             "trailer size field: expected 8, found " + std::to_string(trailerSize));
-    return;
+void CheckChecksum(Reporter& r, Tovi::FileIo& file, const std::string& path, const db::SchemaFile& schema) {
+  const kinds::ChecksumVerdict v = kinds::VerifySchemaChecksum(file, schema.header.data());
+  switch (v.fault) {
+    case kinds::ChecksumFault::None:
+    case kinds::ChecksumFault::NoEngine:
+    case kinds::ChecksumFault::CoveredCut:
+    case kinds::ChecksumFault::TrailerCut:
+    case kinds::ChecksumFault::StoredCut:
+      return;  // verified, or cut short: the size check reports the short file
+    case kinds::ChecksumFault::TrailerSize:
+      r.Report("schema.trailer-size", path, v.layout.TrailerOffset(), std::nullopt,
+               "trailer size field: expected 8, found " + std::to_string(v.trailerSize));
+      return;
+    case kinds::ChecksumFault::LengthDiffers:
+      r.Report("schema.checksum", path, v.layout.TrailerOffset() + ChecksumTrailer::Length.offset, std::nullopt,
+               "stored checksum length L: expected " + std::to_string(v.computed.size()) + " (CRC-32), found " +
+                   std::to_string(v.storedLength));
+      return;
+    case kinds::ChecksumFault::Differs: {
+      const auto differ = std::mismatch(v.stored.begin(), v.stored.end(), v.computed.begin());
+      r.Report("schema.checksum", path,
+               v.layout.StoredOffset() + static_cast<std::uint64_t>(differ.first - v.stored.begin()), std::nullopt,
+               "CRC-32 over the header and block records: expected " +
+                   FormatHexBytes(v.computed.data(), v.computed.size()) + ", stored " +
+                   FormatHexBytes(v.stored.data(), v.stored.size()));
+      return;
+    }
   }
-  const std::uint32_t length = records::GetU32(trailer.data(), ChecksumTrailer::Length);
-  const std::uint64_t storedAt = trailerOffset + ChecksumTrailer::kSize;
-  std::optional<std::vector<std::uint8_t>> computed = ComputeChecksum(file, trailerOffset);
-  if (!computed) return;
-  if (length != computed->size()) {
-    r.Report("schema.checksum", path, trailerOffset + ChecksumTrailer::Length.offset, std::nullopt,
-             "stored checksum length L: expected " + std::to_string(computed->size()) + " (CRC-32), found " +
-                 std::to_string(length));
-    return;
-  }
-  std::vector<std::uint8_t> stored(computed->size());
-  if (!file.SeekFromBegin(static_cast<std::int64_t>(storedAt)) ||
-      file.Read(stored.data(), stored.size()) != stored.size())
-    return;  // cut short: the size check reports it
-  const auto differ = std::mismatch(stored.begin(), stored.end(), computed->begin());
-  if (differ.first == stored.end()) return;
-  r.Report("schema.checksum", path, storedAt + static_cast<std::uint64_t>(differ.first - stored.begin()),
-           std::nullopt,
-           "CRC-32 over the header and block records: expected " +
-               FormatHexBytes(computed->data(), computed->size()) + ", stored " +
-               FormatHexBytes(stored.data(), stored.size()));
 }
 
+// The file ends behind the stored checksum, which lies where the
+// verification looks for it.
 void CheckSize(Reporter& r, Tovi::FileIo& file, const std::string& path, std::uint64_t size,
-               std::uint64_t trailerOffset) {
-  std::uint64_t expected = trailerOffset + ChecksumTrailer::kSize;
+               const kinds::SchemaLayout& layout) {
+  std::uint64_t expected = layout.StoredOffset();
   std::array<std::uint8_t, ChecksumTrailer::kSize> trailer{};
-  const bool hasTrailer = file.SeekFromBegin(static_cast<std::int64_t>(trailerOffset)) &&
+  const bool hasTrailer = file.SeekFromBegin(static_cast<std::int64_t>(layout.TrailerOffset())) &&
                           file.Read(trailer.data(), trailer.size()) == trailer.size();
   if (hasTrailer) expected += records::GetU32(trailer.data(), ChecksumTrailer::Length);
   if (size == expected) return;
@@ -108,6 +99,7 @@ void CheckSchemaFile(Reporter& r) {
   Tovi::FileIo file;
   if (!file.Open(path)) return;  // the database opened it a moment ago; it went
   r.Read(file.Size());
+  CheckStructSize(r, path, schema);
   const std::uint32_t count = schema.HeaderU32(SchemaHeader::BlockCount);
   const std::uint64_t grid =
       std::uint64_t{schema.HeaderU32(SchemaHeader::AllocColSize)} * schema.HeaderU32(SchemaHeader::AllocRowSize);
@@ -115,9 +107,8 @@ void CheckSchemaFile(Reporter& r) {
     r.Report("schema.block-count", path, SchemaHeader::BlockCount.offset, std::nullopt,
              "BlockCount: expected at most " + Grouped(grid) + " (AllocColSize x AllocRowSize), found " +
                  Grouped(count));
-  const std::uint64_t trailerOffset = SchemaHeader::kSize + std::uint64_t{SchemaBlock::kSize} * count;
-  CheckSize(r, file, path, file.Size(), trailerOffset);
-  CheckChecksum(r, file, path, trailerOffset);
+  CheckSize(r, file, path, file.Size(), kinds::SchemaLayoutOf(schema.header.data()));
+  CheckChecksum(r, file, path, schema);
   CheckDuplicateIds(r, path);
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "base/FileIo.h"
+#include "database/ChunkFit.h"
 #include "database/DataDamage.h"
 #include "database/Database.h"
 #include "export/Codec.h"
@@ -66,9 +67,10 @@ ManifestRow RowAt(const std::string& stream, const std::string& file, std::uint3
 // Exports the chosen whole chunks of one data file as the walk meets them.
 class BlockExport : public ChunkVisitor {
  public:
-  BlockExport(Run& run, Tovi::FileIo& file, std::uint64_t fileSize, std::uint32_t block, std::string stream,
-              std::string relative, std::string stem)
-      : run_(run), file_(file), fileSize_(fileSize), block_(block), stream_(std::move(stream)),
+  BlockExport(Run& run, Tovi::FileIo& file, std::uint64_t fileSize, std::int32_t lastNodeOffset, std::uint32_t block,
+              std::string stream, std::string relative, std::string stem)
+      : run_(run), file_(file), fileSize_(fileSize), lastNodeOffset_(lastNodeOffset), block_(block),
+        stream_(std::move(stream)),
         relative_(std::move(relative)), stem_(std::move(stem)) {
     for (const ChunkRef& c : run.request.chunks)
       if (c.block == block) wanted_.push_back(c.offset);
@@ -103,21 +105,6 @@ class BlockExport : public ChunkVisitor {
     if (!std::binary_search(wanted_.begin(), wanted_.end(), node.start)) return false;
     found_.push_back(node.start);  // the walk only moves forward, so this stays sorted
     return true;
-  }
-
-  // Why the chunk's payloads cannot be taken as its node says, or "".
-  std::string Fault(const WalkedNode& node, std::uint64_t end) const {
-    const std::uint8_t* n = node.row.data();
-    if (end > fileSize_)
-      return "the payload sizes run " + std::to_string(end - fileSize_) + " bytes past the end of the file";
-    const std::int32_t next = records::GetS32(n, Node::NextNodeOffset);
-    if (next > 0 && static_cast<std::uint64_t>(next) > node.start && static_cast<std::uint64_t>(next) < end)
-      return "the payload sizes overlap the next node at " + std::to_string(next) + " (nNextNodeOffset)";
-    const std::uint64_t video = records::GetU32(n, Node::VideoDataSize);
-    const std::uint64_t count = records::GetU32(n, Node::VideoStreamCount);
-    if (video > 0 && count * Info::kSize > video)
-      return "uVideoStreamCount " + std::to_string(count) + " does not fit uVideoDataSize " + std::to_string(video);
-    return {};
   }
 
   // Copies count bytes from the file's position into the hash and, when
@@ -160,7 +147,11 @@ class BlockExport : public ChunkVisitor {
     }
 
     const std::uint64_t end = NextChunkStart(node.start, n);
-    row.reason = Fault(node, end);
+    // A chunk whose sizes or counts do not fit is skipped; one whose link
+    // alone does not is taken as its sizes say, and the link is reported.
+    const std::optional<db::ChunkMisfit> misfit = db::FitChunk(n, node.start, fileSize_, lastNodeOffset_);
+    if (misfit && !misfit->PayloadsUsable()) row.reason = misfit->Text();
+    if (misfit && misfit->PayloadsUsable()) run_.Problem(relative_ + " at " + std::to_string(node.start), misfit->Text());
     if (row.reason.empty()) {
       const std::uint64_t infoBytes = video > 0 ? std::uint64_t{count} * Info::kSize : 0;
       row.frameBytes = video - infoBytes;
@@ -191,6 +182,7 @@ class BlockExport : public ChunkVisitor {
   Run& run_;
   Tovi::FileIo& file_;
   std::uint64_t fileSize_;
+  std::int32_t lastNodeOffset_;
   std::uint32_t block_;
   std::string stream_, relative_, stem_;
   std::vector<std::uint64_t> wanted_, found_;
@@ -243,7 +235,8 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
     return hash ? hash->sha256 : std::string();
   });
   const std::uint64_t size = file.Size();
-  BlockExport exporter(run, file, size, block, stream, relative, StreamFileStem(key));
+  const std::int32_t lastNode = ReadBlockHeader(file).LastNodeOffset();
+  BlockExport exporter(run, file, size, lastNode, block, stream, relative, StreamFileStem(key));
   const db::DataFileDamage damage = db::WalkDataDamage(path, file, true, blockStart, blockEnd, &exporter);
   run.log.sources.push_back(DescribeSource(path, relative, sourceHash.get()));
 

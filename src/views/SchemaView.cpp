@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <vector>
 
-#include "base/Crypto.h"
 #include "base/Guid.h"
+#include "kinds/SchemaKind.h"
 #include "records/Access.h"
 #include "base/Bytes.h"
 #include "views/ValueForms.h"
@@ -55,13 +54,8 @@ constexpr ColumnSpec kBlockColumns[] = {
 
 constexpr ContentsLayout kBlockLayout{kSchemaBlockSize, kBlockColumns};
 
-// Chunk size for feeding the checksum and reading the stored bytes; any size
-// gives the same result.
+// Chunk size for reading the stored bytes; any size gives the same result.
 constexpr std::size_t kChunk = 64 * 1024;
-
-std::uint64_t TrailerOffset(const std::uint8_t* header) {
-  return kSchemaHeaderSize + std::uint64_t{kSchemaBlockSize} * records::GetU32(header, SchemaHeader::BlockCount);
-}
 
 // The stored checksum as hex text: every byte of the L announced that the
 // file holds, read in chunks so that no buffer is larger than the file.
@@ -91,32 +85,7 @@ std::span<const HeaderField> SchemaHeaderFields() { return kHeaderFields; }
 const ContentsLayout& SchemaBlockLayout() { return kBlockLayout; }
 
 int VerifySchemaChecksum(Tovi::FileIo& file, const std::uint8_t* header) {
-  std::unique_ptr<Tovi::Crypto, void (*)(Tovi::Crypto*)> engine(Tovi::CreateCrypto(1), Tovi::DestroyCrypto);
-  if (!engine) return 0;
-  // The checksum covers the header, as long as it says it is, and the block
-  // records. The length is a 64-bit sum so that it cannot wrap.
-  const std::uint64_t covered =
-      std::uint64_t{records::GetU32(header, SchemaHeader::StructSize)} +
-      std::uint64_t{kSchemaBlockSize} * records::GetU32(header, SchemaHeader::BlockCount);
-  file.SeekToBegin();
-  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(covered, kChunk)));
-  std::vector<std::uint8_t> computed = engine->Update(nullptr, 0);
-  for (std::uint64_t fed = 0; fed < covered;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(covered - fed, chunk.size()));
-    // A file that ends inside the covered bytes cannot verify.
-    if (file.Read(chunk.data(), want) != want) return 0;
-    computed = engine->Update(chunk.data(), want);
-    fed += want;
-  }
-  std::array<std::uint8_t, kSchemaTrailerSize> trailer{};
-  if (file.Read(trailer.data(), trailer.size()) != trailer.size()) return 0;
-  if (records::GetU32(trailer.data(), records::ChecksumTrailer::TrailerSize) != kSchemaTrailerSize) return 0;
-  // The stored checksum must be as long as the computed one; a longer L is
-  // never allocated.
-  if (records::GetU32(trailer.data(), records::ChecksumTrailer::Length) != computed.size()) return 0;
-  std::vector<std::uint8_t> stored(computed.size());
-  if (file.Read(stored.data(), stored.size()) != stored.size()) return 0;
-  return stored == computed ? 1 : 0;
+  return kinds::VerifySchemaChecksum(file, header).Verified() ? 1 : 0;
 }
 
 void ShowSchemaFile(const std::string& path, ViewTarget& out) {
@@ -132,7 +101,7 @@ void ShowSchemaFile(const std::string& path, ViewTarget& out) {
   file.Read(header.data(), header.size());
   AddHeaderRows(out.header, kHeaderFields, header.data());
 
-  out.header.AddTextRow({"CRC", StoredChecksumText(file, TrailerOffset(header.data()))});
+  out.header.AddTextRow({"CRC", StoredChecksumText(file, kinds::SchemaLayoutOf(header.data()).recordsEnd)});
   out.header.AddTextRow({"CRC Verfication", FormatDec(static_cast<std::uint32_t>(VerifySchemaChecksum(file, header.data())))});
 
   // The grid of AllocRowSize rows of AllocColSize slots, walked row by row,

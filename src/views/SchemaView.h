@@ -21,7 +21,8 @@ std::span<const HeaderField> SchemaHeaderFields();
 void ShowSchemaFile(const std::string& path, ViewTarget& out);
 
 // 1 when the checksum recomputed over the header and the block records
-// equals the stored one, else 0. Moves the file position.
+// equals the stored one, else 0 (kinds::VerifySchemaChecksum says why).
+// Moves the file position.
 int VerifySchemaChecksum(Tovi::FileIo& file, const std::uint8_t* header);
 
 // Order of two block records for a click on the contents column: negative,

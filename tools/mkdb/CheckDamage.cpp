@@ -17,15 +17,17 @@ constexpr std::uint32_t kForeignId = MakeBlockId(0x7777, 0x7777);
 constexpr std::int64_t kSecond = 1000000;
 
 constexpr std::string_view kKinds[] = {
-    "schema.checksum",         "schema.trailer-size",     "schema.file-size",      "schema.block-count",
+    "schema.struct-size",      "schema.checksum",         "schema.trailer-size",     "schema.file-size",      "schema.block-count",
     "schema.duplicate-block",  "block.file-missing",      "block.file-unreadable", "block.header-short",
     "block.id-mismatch",       "block.stream-mismatch",   "block.type-mismatch",   "block.time-mismatch",
     "block.first-offset",      "chain.header-disagree",   "chain.unknown-block",   "chain.link-mismatch",
     "chain.cross-stream",      "chain.cycle",             "chain.multiple-starts", "data.broken-node",
-    "data.file-cut",           "data.time-range",         "data.time-backwards",   "index.file-cut",
+    "data.file-cut",           "data.time-range",         "data.time-backwards",   "data.next-link",
+    "data.stream-count",       "index.file-cut",
     "index.node-missing",      "index.time-backwards",    "index.node-count",      "timeline.file-cut",
     "timeline.node-missing",   "timeline.time-backwards", "lastwrite.file-missing", "lastwrite.file-size",
-    "lastwrite.unknown-block", "lastwrite.stream-mismatch", "lastwrite.offset-past-end"};
+    "lastwrite.unknown-block", "lastwrite.stream-mismatch", "lastwrite.offset-past-end",
+    "block.unreferenced"};
 
 bool Wanted(const Plan& plan, std::string_view kind) {
   const auto& kinds = plan.options.damageKinds;
@@ -73,6 +75,13 @@ class BlockDamage {
   void NodeTime(std::size_t node, std::int64_t time) {
     records::PutS64(images_.data.bytes.data() + images_.data.nodeStarts[node], ChunkNode::Time, time);
   }
+  // The first node with a video payload.
+  std::size_t VideoNode() const {
+    const auto& starts = images_.data.nodeStarts;
+    for (std::size_t i = 0; i < starts.size(); ++i)
+      if (records::GetU32(images_.data.bytes.data() + starts[i], ChunkNode::VideoDataSize) > 0) return i;
+    return 0;
+  }
   std::int64_t NodeTimeOf(std::size_t node) const {
     return records::GetS64(images_.data.bytes.data() + images_.data.nodeStarts[node], ChunkNode::Time);
   }
@@ -82,6 +91,13 @@ class BlockDamage {
     Bytes& data = images_.data.bytes;
     Bytes& timeline = images_.timeline;
     const auto& starts = images_.data.nodeStarts;
+    if (Wanted(plan_, "block.unreferenced")) {
+      // The block's three files once more, under an id that no schema record names.
+      for (const auto& [ext, bytes] : {std::pair{".bdx", &index}, std::pair{".bdt", &data}, std::pair{".btl", &timeline}})
+        damage_.extra.emplace_back(BlockFile(plan_.options.type, kForeignId, ext), *bytes);
+      damage_.notes.push_back({"block.unreferenced", BlockFile(plan_.options.type, kForeignId, ".bdx"), std::nullopt,
+                               kForeignId});
+    }
     if (Wanted(plan_, "block.file-missing")) {
       damage_.leftOut.insert(File(".bdx"));
       Note("block.file-missing", ".bdx", std::nullopt);
@@ -133,6 +149,17 @@ class BlockDamage {
     if (Wanted(plan_, "data.time-backwards")) {
       NodeTime(2, NodeTimeOf(0));
       Note("data.time-backwards", ".bdt", starts[2]);
+    }
+    if (Wanted(plan_, "data.next-link")) {
+      records::PutS32(data.data() + starts[2], ChunkNode::NextNodeOffset, 0);  // as if it were the last
+      Note("data.next-link", ".bdt", starts[2]);
+    }
+    if (Wanted(plan_, "data.stream-count")) {
+      // More stream infos than any video payload holds: the walk does not
+      // read them, and the node stays whole.
+      const std::size_t node = VideoNode();
+      records::PutU32(data.data() + starts[node], ChunkNode::VideoStreamCount, 0xFFFFFFFF);
+      Note("data.stream-count", ".bdt", starts[node]);
     }
     if (Wanted(plan_, "data.file-cut")) CutBy(data, data.size() - starts.back() - 30, "data.file-cut", ".bdt", starts.back());
     if (Wanted(plan_, "index.file-cut")) CutBy(index, 10, "index.file-cut", ".bdx", index.size() - BlobIndexEntry::kSize);
@@ -233,7 +260,6 @@ void DamageBlockFiles(const Plan& plan, std::uint32_t b, BlockImages& images, Ch
 void DamageSchemaFile(const Plan& plan, Bytes& schema, CheckDamage& damage) {
   using S = records::SchemaHeader;
   const std::string file = SchemaFile(plan.options.type, ".scm");
-  const std::uint64_t trailer = SchemaChecksumOffset(plan) - records::ChecksumTrailer::kSize;
   if (Wanted(plan, "schema.block-count")) {
     records::PutU32(schema.data(), S::AllocRowSize, plan.allocRows - 1);
     Reseal(plan, schema);
@@ -245,6 +271,20 @@ void DamageSchemaFile(const Plan& plan, Bytes& schema, CheckDamage& damage) {
     Reseal(plan, schema);
     damage.notes.push_back({"schema.duplicate-block", file, second, plan.blocks[0].id});
   }
+  // A header one byte longer than this layout's, and a file that the
+  // checksum fits as such a header says: the checksum covers one byte more
+  // and its trailer moves one byte back. Only the size field is wrong.
+  std::uint64_t shift = 0;
+  if (Wanted(plan, "schema.struct-size")) {
+    shift = 1;
+    records::PutU32(schema.data(), S::StructSize, S::kSize + 1);
+    const auto covered = static_cast<std::ptrdiff_t>(SchemaChecksumOffset(plan) - records::ChecksumTrailer::kSize);
+    schema.erase(schema.begin() + covered, schema.end());
+    schema.push_back(0);
+    AppendChecksumTrailer(schema, SchemaCrc32(schema));
+    damage.notes.push_back({"schema.struct-size", file, S::StructSize.offset, std::nullopt});
+  }
+  const std::uint64_t trailer = SchemaChecksumOffset(plan) - records::ChecksumTrailer::kSize + shift;
   if (Wanted(plan, "schema.checksum")) {
     schema.back() ^= 0x5A;
     damage.notes.push_back({"schema.checksum", file, schema.size() - 1, std::nullopt});

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mkdb/BlockFiles.h"
@@ -30,6 +31,8 @@ struct CheckDamage {
   std::vector<CheckDamageNote> notes;
   std::set<std::string> leftOut;  // files not written at all
   std::set<std::string> folders;  // files written as an empty folder instead
+  // Files written besides the database's own, by their paths.
+  std::vector<std::pair<std::string, Bytes>> extra;
 };
 
 // Every kind, in the order of the checks.

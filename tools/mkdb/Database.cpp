@@ -105,6 +105,8 @@ bool BuildDatabase(const Options& options, const FileSink& sink, DatabaseSummary
     summary.blockFiles += 3;
     summaries.push_back(images.summary);
   }
+  for (const auto& [relative, bytes] : summary.checkDamage.extra)
+    if (!put(relative, bytes)) return false;
   summary.schemaFile = SchemaFile(options.type, ".scm");
   summary.lastWriteFile = SchemaFile(options.type, ".lbk");
   if (options.damage) {

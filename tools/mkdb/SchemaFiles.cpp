@@ -55,6 +55,13 @@ std::vector<std::uint8_t> SchemaCrc32(const Bytes& bytes) {
   return engine->Update(bytes.data(), bytes.size());
 }
 
+void AppendChecksumTrailer(Bytes& bytes, const std::vector<std::uint8_t>& crc) {
+  using T = records::ChecksumTrailer;
+  Record trailer(T::kSize);
+  trailer.U32(T::TrailerSize, T::kSize).U32(T::Length, static_cast<std::uint32_t>(crc.size())).AppendTo(bytes);
+  bytes.insert(bytes.end(), crc.begin(), crc.end());
+}
+
 std::uint64_t SchemaChecksumOffset(const Plan& plan) {
   return records::SchemaHeader::kSize + std::uint64_t{records::SchemaBlock::kSize} * plan.blocks.size() +
          records::ChecksumTrailer::kSize;
@@ -67,10 +74,7 @@ Bytes BuildSchemaFile(const Plan& plan, const std::vector<BlockSummary>& summari
     SchemaBlockRecord(plan, plan.blocks[b], summaries[b]).AppendTo(bytes);
   std::vector<std::uint8_t> crc = SchemaCrc32(bytes);
   if (Damaged(plan, DamageKind::SchemaChecksum)) crc.back() ^= 0x5A;
-  using T = records::ChecksumTrailer;
-  Record trailer(T::kSize);
-  trailer.U32(T::TrailerSize, T::kSize).U32(T::Length, static_cast<std::uint32_t>(crc.size())).AppendTo(bytes);
-  bytes.insert(bytes.end(), crc.begin(), crc.end());
+  AppendChecksumTrailer(bytes, crc);
   return bytes;
 }
 

@@ -17,6 +17,8 @@ Bytes BuildSchemaFile(const Plan& plan, const std::vector<BlockSummary>& summari
 std::uint64_t SchemaChecksumOffset(const Plan& plan);
 // The CRC-32 the schema file stores over its header and block records.
 std::vector<std::uint8_t> SchemaCrc32(const Bytes& bytes);
+// Appends the 8-byte trailer and the stored checksum behind the covered bytes.
+void AppendChecksumTrailer(Bytes& bytes, const std::vector<std::uint8_t>& crc);
 
 Bytes BuildLastWriteFile(const Plan& plan, const std::vector<BlockSummary>& summaries);
 
