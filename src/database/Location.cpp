@@ -7,7 +7,7 @@
 #include "base/FileIo.h"
 #include "nav/PathRules.h"
 #include "nav/PathText.h"
-#include "nav/Separator.h"
+#include "base/Separator.h"
 
 namespace merovin::db {
 namespace {
