@@ -2,7 +2,7 @@
 
 #include "nav/PathRules.h"
 #include "nav/PathText.h"
-#include "nav/Separator.h"
+#include "base/Separator.h"
 #include "support/SchemaFixtures.h"
 #include "support/TempDir.h"
 

@@ -3,7 +3,7 @@
 
 #include "views/SchemaView.h"
 #include "app/ViewDispatch.h"
-#include "nav/Separator.h"
+#include "base/Separator.h"
 
 namespace merovin {
 

@@ -8,7 +8,7 @@
 #include "base/FileIo.h"
 #include "nav/PathRules.h"
 #include "nav/PathText.h"
-#include "nav/Separator.h"
+#include "base/Separator.h"
 #include "records/Access.h"
 #include "views/BlockHeader.h"
 #include "base/Bytes.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
-// The buffered reading and the seeks, the same on every platform; the
-// platform's file calls (Open, Close, Size, ReadAt) are in FileIoPosix.cpp and
-// FileIoWin.cpp.
+// The buffered reading and the seeks over whatever reader the file's source
+// gave; Open(path) and FileSys are the sources' (src/source/BaseHooks.cpp).
 namespace Tovi {
 namespace {
 constexpr std::size_t kWindow = 256 * 1024;
@@ -14,6 +14,19 @@ constexpr std::size_t kDirect = 64 * 1024;
 }  // namespace
 
 FileIo::~FileIo() { Close(); }
+
+int FileIo::Open(std::unique_ptr<Reader> reader) {
+  Close();
+  reader_ = std::move(reader);
+  return IsOpen() ? 1 : 0;
+}
+
+void FileIo::Close() {
+  reader_.reset();
+  ResetWindow();
+}
+
+std::uint64_t FileIo::Size() const { return IsOpen() ? reader_->Size() : 0; }
 
 int FileIo::SeekToBegin() { return SeekFromBegin(0); }
 
@@ -54,7 +67,7 @@ std::size_t FileIo::Read(void* buffer, std::size_t count) {
     }
     std::size_t rest = count - done;
     if (rest >= kDirect) {
-      std::size_t n = ReadAt(pos_, out + done, rest);
+      std::size_t n = reader_->ReadAt(pos_, out + done, rest);
       done += n;
       pos_ += n;
       break;
@@ -64,7 +77,7 @@ std::size_t FileIo::Read(void* buffer, std::size_t count) {
       buf_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(Size(), 4096, kWindow)));
     }
     bufStart_ = pos_;
-    bufLen_ = ReadAt(pos_, buf_.data(), buf_.size());
+    bufLen_ = reader_->ReadAt(pos_, buf_.data(), buf_.size());
     if (bufLen_ == 0) break;
   }
   return done;

@@ -1,9 +1,21 @@
 #pragma once
 // Read-only file access of the base library layer.
+//
+// FileIo is a buffered handle over a Reader (base/Reader.h). Which reader a
+// path gets is the business of the sources above this layer (src/source):
+// the host's folders, and later disk images and files being written. So
+// Open(path) and the FileSys questions are declared here, where the views
+// expect them, and defined in src/source/BaseHooks.cpp, which asks the
+// source that claims the path. Nothing in base/ includes source/; the one
+// dependency upward is that link, and it keeps every caller of FileIo, and
+// every byte it reads, on the one reading layer.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "base/Reader.h"
 
 namespace Tovi {
 
@@ -24,15 +36,14 @@ class FileIo {
   FileIo(const FileIo&) = delete;
   FileIo& operator=(const FileIo&) = delete;
 
-  // Non-zero when the file is open.
+  // Non-zero when the file is open. The source that claims the path opens
+  // it (src/source).
   int Open(const std::string& path, std::uint32_t access = kGenericRead,
            std::uint32_t share = kShareAll, std::uint32_t disposition = kOpenExisting);
+  // Takes an opened reader over; non-zero unless it is null.
+  int Open(std::unique_ptr<Reader> reader);
   void Close();
-#ifdef _WIN32
-  bool IsOpen() const { return handle_ != nullptr; }
-#else
-  bool IsOpen() const { return fd_ >= 0; }
-#endif
+  bool IsOpen() const { return reader_ != nullptr; }
 
   // Seeks never go below 0: such a seek fails and the position stays.
   int SeekToBegin();
@@ -48,11 +59,7 @@ class FileIo {
   std::uint64_t Size() const;
 
  private:
-#ifdef _WIN32
-  void* handle_ = nullptr;  // the Windows file HANDLE; null when not open
-#else
-  int fd_ = -1;
-#endif
+  std::unique_ptr<Reader> reader_;  // null when not open
   std::uint64_t pos_ = 0;
   // Buffered window [bufStart_, bufStart_ + bufLen_) of the file.
   std::vector<unsigned char> buf_;
@@ -62,9 +69,6 @@ class FileIo {
   // Positions stay within what a signed 64-bit file offset can name.
   static constexpr std::uint64_t kMaxPos = 0x7FFFFFFFFFFFFFFFu;
 
-  // The platform's positioned read: up to count bytes at offset, fewer only
-  // at the end of the file or on an error.
-  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const;
   // Back to position 0 with an empty window, its memory given back.
   void ResetWindow();
 };

@@ -38,5 +38,14 @@ std::wstring WidePath(const std::string& utf8) {
   return L"\\\\?\\" + full;
 }
 
+std::string Utf8Name(const wchar_t* wide) {
+  const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, utf8.data(), length, nullptr, nullptr);
+  utf8.pop_back();  // the NUL that the call counts
+  return utf8;
+}
+
 }  // namespace Tovi
 #endif

@@ -13,5 +13,9 @@ namespace Tovi {
 // not valid UTF-8 or holds a NUL.
 std::wstring WidePath(const std::string& utf8);
 
+// A name from the wide-character calls as UTF-8 text; empty when it is not
+// valid UTF-16.
+std::string Utf8Name(const wchar_t* wide);
+
 }  // namespace Tovi
 #endif

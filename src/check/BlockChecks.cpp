@@ -3,7 +3,6 @@
 // timeline entries against the nodes that walk found.
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <unordered_set>
 
 #include "base/FileIo.h"
@@ -11,6 +10,7 @@
 #include "check/NodeFitChecks.h"
 #include "check/Reporter.h"
 #include "database/DataDamage.h"
+#include "source/Source.h"
 #include "views/ValueForms.h"
 
 namespace merovin::check {
@@ -48,9 +48,7 @@ bool OpenBlockFile(Reporter& r, const db::SchemaEntry& e, BlockFileKind kind, Op
   f.path = r.Database().BlockFilePath(e.id, kind);
   const std::string ext = db::Extension(kind);
   if (!f.file.Open(f.path)) {
-    std::error_code ec;
-    const bool exists = std::filesystem::symlink_status(f.path, ec).type() != std::filesystem::file_type::not_found;
-    if (exists)
+    if (!source::Stat(f.path).missing)
       r.Report("block.file-unreadable", f.path, std::nullopt, e.id,
                ext + " file: expected a readable file, found one that cannot be opened (a folder, no rights)");
     else

@@ -2,12 +2,12 @@
 // last offsets against the schema and that block's files.
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <unordered_map>
 
 #include "base/FileIo.h"
 #include "check/Reporter.h"
 #include "records/Access.h"
+#include "source/Source.h"
 #include "views/ValueForms.h"
 
 namespace merovin::check {
@@ -63,10 +63,8 @@ void CheckLastWriteFile(Reporter& r, const std::vector<BlockLink>& links) {
   const std::string& path = r.Database().Where().lastWriteBlockFile;
   Tovi::FileIo file;
   if (!file.Open(path)) {
-    std::error_code ec;
-    const bool exists = std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
     r.Report("lastwrite.file-missing", path, std::nullopt, std::nullopt,
-             exists ? "file: expected a readable file, found one that cannot be opened"
+             !source::Stat(path).missing ? "file: expected a readable file, found one that cannot be opened"
                     : "file: expected, not found");
     return;
   }

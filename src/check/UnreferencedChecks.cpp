@@ -3,19 +3,17 @@
 // and the folders right in it are listed, the way block files lie; names not
 // of a block file's form are left alone.
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <tuple>
 
 #include "check/Reporter.h"
 #include "nav/PathRules.h"
-#include "nav/Separator.h"
+#include "base/Separator.h"
+#include "source/Source.h"
 
 namespace merovin::check {
 namespace {
 
-namespace fs = std::filesystem;
 using db::BlockFileKind;
 
 // A half of a block id as the file names write it ("%04u"): four digits, or
@@ -78,7 +76,7 @@ std::string ExtensionOf(const std::string& name) { return name.substr(name.rfind
 
 // One finding per block id (every file of it named), and one per file whose
 // id cannot be read.
-void ReportFolder(Reporter& r, const fs::path& folder, std::vector<Unnamed>& files) {
+void ReportFolder(Reporter& r, const std::string& folder, std::vector<Unnamed>& files) {
   std::sort(files.begin(), files.end());
   for (std::size_t i = 0; i < files.size();) {
     std::size_t j = i + 1;
@@ -86,7 +84,7 @@ void ReportFolder(Reporter& r, const fs::path& folder, std::vector<Unnamed>& fil
     std::string names = files[i].name;
     for (std::size_t k = i + 1; k < j; ++k) names += ", " + ExtensionOf(files[k].name);
     const std::string what = files[i].id ? "block " + BlockText(*files[i].id) : "a block whose id the name leaves open";
-    r.Report("block.unreferenced", (folder / files[i].name).string(), std::nullopt, files[i].id,
+    r.Report("block.unreferenced", JoinPath(folder, files[i].name), std::nullopt, files[i].id,
              names + ": expected a schema record of " + what + " naming " + (j - i > 1 ? "them" : "it") +
                  ", found none");
     i = j;
@@ -94,12 +92,12 @@ void ReportFolder(Reporter& r, const fs::path& folder, std::vector<Unnamed>& fil
 }
 
 // The block files of one folder that no schema record names.
-void CheckFolder(Reporter& r, const fs::path& data, const std::string& name) {
-  const fs::path folder = name.empty() ? data : data / name;
+void CheckFolder(Reporter& r, const std::string& data, const std::string& name) {
+  const std::string folder = name.empty() ? data : JoinPath(data, name);
   std::vector<Unnamed> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end && !r.Cancelled(); it.increment(ec)) {
-    const std::string file = it->path().filename().string();
+  for (const source::FolderEntry& entry : source::List(folder).entries) {
+    if (r.Cancelled()) break;
+    const std::string& file = entry.name;
     const std::size_t dot = file.rfind('.');
     if (dot == std::string::npos) continue;
     const std::optional<BlockFileKind> kind = KindOf(std::string_view(file).substr(dot));
@@ -107,8 +105,7 @@ void CheckFolder(Reporter& r, const fs::path& data, const std::string& name) {
     const Stem stem = ReadStem(std::string_view(file).substr(0, dot), name);
     if (!stem.blockForm) continue;
     // Folders in Data itself are the block folders, walked on their own.
-    std::error_code typeError;
-    if (name.empty() && it->is_directory(typeError)) continue;
+    if (name.empty() && entry.kind == source::EntryKind::Folder) continue;
     const bool named = stem.id && r.Database().FindBlock(*stem.id) &&
                        FormatBlockPath(*stem.id) == name + kSeparator + file.substr(0, dot);
     if (!named) files.push_back({stem.id, *kind, file});
@@ -119,13 +116,10 @@ void CheckFolder(Reporter& r, const fs::path& data, const std::string& name) {
 }  // namespace
 
 void CheckUnreferencedFiles(Reporter& r) {
-  const fs::path data = fs::path(r.Database().Where().typeFolder) / "Data";
+  const std::string data = JoinPath(r.Database().Where().typeFolder, "Data");
   std::vector<std::string> folders{""};  // "": the Data folder itself
-  std::error_code ec;
-  for (fs::directory_iterator it(data, ec), end; !ec && it != end && !r.Cancelled(); it.increment(ec)) {
-    std::error_code typeError;
-    if (it->is_directory(typeError)) folders.push_back(it->path().filename().string());
-  }
+  for (const source::FolderEntry& entry : source::List(data).entries)
+    if (entry.kind == source::EntryKind::Folder) folders.push_back(entry.name);
   std::sort(folders.begin(), folders.end());
   for (const std::string& folder : folders) {
     if (r.Cancelled()) return;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "records/Access.h"
+#include "source/Source.h"
 
 namespace merovin::db {
 namespace {
@@ -24,10 +23,7 @@ std::int64_t Span(std::int64_t a, std::int64_t b) {
   return d > static_cast<std::uint64_t>(kMost) ? kMost : static_cast<std::int64_t>(d);
 }
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
-}
+bool Exists(const std::string& path) { return !source::Stat(path).missing; }
 
 }  // namespace
 

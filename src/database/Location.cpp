@@ -7,7 +7,7 @@
 #include "base/FileIo.h"
 #include "nav/PathRules.h"
 #include "nav/PathText.h"
-#include "nav/Separator.h"
+#include "base/Separator.h"
 
 namespace merovin::db {
 namespace {
@@ -32,14 +32,9 @@ std::string LastComponent(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::string Join(const std::string& folder, std::string_view name) {
-  std::string path = folder;
-  if (!path.empty() && !IsSeparator(path.back())) path += kSeparator;
-  return path.append(name);
-}
 
 std::string SchemaFileOf(const std::string& typeFolder) {
-  return Join(Join(typeFolder, "Schema"), "Database.scm");
+  return JoinPath(JoinPath(typeFolder, "Schema"), "Database.scm");
 }
 
 bool IsBlockEnding(const std::string& ending) {
@@ -96,7 +91,7 @@ std::optional<Location> FromFolder(const std::string& folder) {
       return Make(*parent, SchemaFileOf(*parent));
   }
   // The Database folder, or the root above it: the drop's decision.
-  for (const std::string& dropped : {folder, Join(folder, "Database")}) {
+  for (const std::string& dropped : {folder, JoinPath(folder, "Database")}) {
     const std::string schema = ResolveDroppedFolder(dropped);
     if (schema != dropped && Tovi::FileSys::IsExistFile(schema)) return FromFile(schema);
   }
@@ -115,7 +110,7 @@ const char* Extension(BlockFileKind kind) {
 }
 
 std::string Location::BlockFilePath(std::uint32_t blockId, BlockFileKind kind) const {
-  return Join(Join(typeFolder, "Data"), FormatBlockPath(blockId)) + Extension(kind);
+  return JoinPath(JoinPath(typeFolder, "Data"), FormatBlockPath(blockId)) + Extension(kind);
 }
 
 std::string Location::Relative(const std::string& path) const {

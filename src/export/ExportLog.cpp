@@ -1,9 +1,8 @@
 #include "export/ExportLog.h"
 
-#include <chrono>
-#include <filesystem>
 #include <sstream>
 
+#include "source/Source.h"
 #include "views/ValueForms.h"
 
 namespace merovin::footage {
@@ -38,17 +37,8 @@ std::string Duration(std::int64_t micros) {
 }  // namespace
 
 SourceFile DescribeSource(const std::string& path, const std::string& relative, std::string sha256) {
-  namespace fs = std::filesystem;
-  SourceFile source{relative, 0, std::nullopt, std::move(sha256)};
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (!ec) source.size = size;
-  const auto written = fs::last_write_time(path, ec);
-  if (!ec) {
-    const auto system = std::chrono::file_clock::to_sys(written);
-    source.modified = std::chrono::duration_cast<std::chrono::microseconds>(system.time_since_epoch()).count();
-  }
-  return source;
+  const source::EntryStat entry = source::Stat(path);
+  return {relative, entry.kind == source::EntryKind::File ? entry.size : 0, entry.modified, std::move(sha256)};
 }
 
 std::string ManifestHeader() {

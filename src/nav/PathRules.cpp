@@ -4,7 +4,7 @@
 
 #include "base/FileIo.h"
 #include "nav/PathText.h"
-#include "nav/Separator.h"
+#include "base/Separator.h"
 #include "views/ValueForms.h"
 
 namespace merovin {

@@ -1,6 +1,6 @@
 #include "nav/PathText.h"
 
-#include "nav/Separator.h"
+#include "base/Separator.h"
 
 namespace merovin {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "nav/Separator.h"
+#include "base/Separator.h"
 
 namespace merovin::test {
 

@@ -4,7 +4,7 @@
 
 #include "mkdb/Database.h"
 #include "mkdb/Footage.h"
-#include "nav/Separator.h"
+#include "base/Separator.h"
 
 namespace merovin::mkdb {
 

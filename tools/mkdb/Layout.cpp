@@ -1,7 +1,7 @@
 #include "mkdb/Layout.h"
 
 #include "nav/PathRules.h"
-#include "nav/Separator.h"
+#include "base/Separator.h"
 
 namespace merovin::mkdb {
 

@@ -1,0 +1,51 @@
+#pragma once
+// What a read-only source gives: an opened file read at an offset, and what
+// a path names. The host's files are one kind of reader; the sources above
+// this layer (src/source) add others, and FileIo reads any of them.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Tovi {
+
+// An opened file. Only regular files open, so a reader never blocks or runs
+// forever on a stream. Reads never change the file.
+class Reader {
+ public:
+  virtual ~Reader() = default;
+  // The file's present size in bytes (a file being written may grow).
+  virtual std::uint64_t Size() const = 0;
+  // Up to count bytes at offset; fewer only at the end of the file or on a
+  // read error.
+  virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const = 0;
+};
+
+enum class EntryKind : std::uint8_t {
+  None,    // nothing there, or what is there cannot be learned
+  File,    // a regular file: the only kind that opens
+  Folder,  // lists
+  Other,   // a FIFO, device, socket: never opens
+};
+
+// What a path names; a link counts as what it leads to.
+struct EntryStat {
+  EntryKind kind = EntryKind::None;
+  std::uint64_t size = 0;                 // of a file; 0 for the other kinds
+  std::optional<std::int64_t> modified;   // last write, microseconds since 1970 UTC, when known
+  // Kind None only: true when the source says for sure that no entry of this
+  // name is there; false when one is there that cannot be looked at (a link
+  // leading nowhere, a folder without rights).
+  bool missing = false;
+  // Kind None only: why the kind is not known, as the system words it
+  // ("No such file or directory").
+  std::string error;
+};
+
+// One entry of a folder.
+struct FolderEntry {
+  std::string name;
+  EntryKind kind = EntryKind::None;
+};
+
+}  // namespace Tovi
