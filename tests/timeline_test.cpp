@@ -8,6 +8,7 @@
 #include <set>
 #include <limits>
 
+#include "base/TypedText.h"
 #include "database/Database.h"
 #include "mkdb/Database.h"
 #include "support/BlockFixtures.h"
@@ -69,14 +70,14 @@ TEST(TimelineRanges, LengthsAndSpacesOfAny64BitTimes) {
 
 TEST(TimelineText, TimesAndLengthsAsUsersTypeAndReadThem) {
   // The tests run with TZ=UTC.
-  EXPECT_EQ(timeline::ParseTimeText("1772323200000000"), 1772323200000000);
-  EXPECT_EQ(timeline::ParseTimeText("-5"), -5);
-  EXPECT_EQ(timeline::ParseTimeText("2026/03/01"), 1772323200000000);
-  EXPECT_EQ(timeline::ParseTimeText("2026-03-01T00:01"), 1772323260000000);
-  EXPECT_EQ(timeline::ParseTimeText("2026/03/01 00:00:01.250"), 1772323201250000);
+  EXPECT_EQ(ParseTimeText("1772323200000000"), 1772323200000000);
+  EXPECT_EQ(ParseTimeText("-5"), -5);
+  EXPECT_EQ(ParseTimeText("2026/03/01"), 1772323200000000);
+  EXPECT_EQ(ParseTimeText("2026-03-01T00:01"), 1772323260000000);
+  EXPECT_EQ(ParseTimeText("2026/03/01 00:00:01.250"), 1772323201250000);
   for (const char* bad : {"", "-", "yesterday", "2026/3/1", "2026/02/30", "2026/03/01 25:00", "2026/03/01 00:00:00.5",
                           "99999999999999999999"})
-    EXPECT_FALSE(timeline::ParseTimeText(bad)) << bad;
+    EXPECT_FALSE(ParseTimeText(bad)) << bad;
 
   EXPECT_EQ(timeline::ParseSeconds("1"), kS);
   EXPECT_EQ(timeline::ParseSeconds("0.25"), kS / 4);

@@ -56,7 +56,7 @@ run --screenshot "$out/check-damaged.png" --check "$damaged_schema"
 # The timeline's window: the whole demo database, zoomed in to one block (the
 # third of stream 0, where a motion and an alarm event lie), the damaged one.
 run --screenshot "$out/timeline.png" --timeline "$timeline_schema"
-run --screenshot "$out/timeline-block.png" --timeline-block 00030001 "$timeline_schema"
+run --screenshot "$out/timeline-block.png" --timeline-block 00010003 "$timeline_schema"
 run --screenshot "$out/timeline-damaged.png" --timeline "$damaged_schema"
 # The whole screen under a window manager: where the window lands, its
 # frame, and how it fits a small and a large screen.

@@ -65,6 +65,7 @@ FileFacts DescribeShownFile(ViewKind view, const std::string& path, const Table&
   std::array<std::uint8_t, kBlockHeaderSize> header{};
   const std::size_t got = file.Read(header.data(), headerSize);
   if (got < headerSize) {
+    facts.headerCut = true;
     facts.problem = "the file ends early (" + std::to_string(facts.size) + " bytes; the header needs " +
                     std::to_string(headerSize) + ")";
     return facts;

@@ -18,6 +18,9 @@ struct FileFacts {
   // Empty when all is well; else "cannot open (...)", "not a database file
   // (...)", "the file ends early (...)" and the like.
   std::string problem;
+  // The file is shorter than the header its view reads: what the header
+  // list shows past the end is not in the file.
+  bool headerCut = false;
 };
 
 FileFacts DescribeShownFile(ViewKind view, const std::string& path, const Table& contents);

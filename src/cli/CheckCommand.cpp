@@ -5,6 +5,7 @@
 
 #include "check/CheckText.h"
 #include "check/Checker.h"
+#include "cli/Cli.h"
 #include "cli/Printers.h"
 #include "views/ValueForms.h"
 
@@ -104,7 +105,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, 
   const std::optional<db::Database> database = db::Database::Open(options.path);
   if (!database) {
     err << "merovin-cli: " << options.path << ": no database found (no readable schema file)\n";
-    return kExitCheckNoDatabase;
+    return kExitNoDatabase;
   }
   FindingPrinter printer(options.format, options.errorsOnly, out);
   const std::string& root = database->Where().root;

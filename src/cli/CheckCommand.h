@@ -12,7 +12,6 @@ namespace merovin {
 // Exit statuses of check.
 constexpr int kExitCheckClean = 0;    // no error found (warnings allowed)
 constexpr int kExitCheckErrors = 1;   // at least one error found
-constexpr int kExitCheckNoDatabase = 3;
 
 struct CheckOptions {
   std::string path;

@@ -5,17 +5,13 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include <unistd.h>
-
-#include <iostream>
-
 #include "app/Controller.h"
+#include "app/FileFacts.h"
 #include "app/HeadlessHost.h"
 #include "cli/CheckCommand.h"
 #include "cli/Commands.h"
 #include "cli/ExportCommand.h"
 #include "cli/Printers.h"
-#include "app/ShowOutcome.h"
 #include "cli/TimelineCommand.h"
 
 namespace merovin {
@@ -47,6 +43,17 @@ void AddShowCommand(CLI::App& app, ShowOptions& options) {
                "be opened or no view matches; 2 for bad usage.");
 }
 
+// The window-less host of `show`: each shown file starts a fresh list of
+// messages, so that what prints belongs to the file the run ended on (a
+// "Broken!!!" of a file left behind is no message of the next).
+class ShowHost : public HeadlessHost {
+ public:
+  void TablesAboutToChange() override {
+    HeadlessHost::TablesAboutToChange();
+    messages.clear();
+  }
+};
+
 int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<CliCommand> commands;
   for (const std::string& text : options.then) {
@@ -58,7 +65,7 @@ int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
     commands.push_back(std::move(*command));
   }
 
-  HeadlessHost host;
+  ShowHost host;
   Controller controller(host);
   controller.SetPathBox(options.path);
   controller.OnRefresh();
@@ -69,11 +76,18 @@ int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
       return kExitBadUsage;
     }
   }
-  const std::string failure = ShowFailureReason(controller.GetViewKind(), controller.CurrentPath());
+  const FileFacts facts = DescribeShownFile(controller.GetViewKind(), controller.CurrentPath(), controller.ContentsList());
+  const std::string failure = facts.opened ? std::string() : facts.problem;
 
-  const ShownState state{controller.PathBox(),    controller.CurrentPath(),  controller.GetViewKind(),
-                         controller.HeaderList(), controller.ContentsList(), host.messages,
-                         outputs.hexAsked,        outputs.hex ? &*outputs.hex : nullptr};
+  const ShownState state{controller.PathBox(),
+                         controller.CurrentPath(),
+                         controller.GetViewKind(),
+                         controller.HeaderList(),
+                         controller.ContentsList(),
+                         host.messages,
+                         facts.headerCut ? std::string_view(facts.problem) : std::string_view(),
+                         outputs.hexAsked,
+                         outputs.hex ? &*outputs.hex : nullptr};
   if (options.format == "json") {
     PrintJson(state, out);
   } else if (options.format == "csv") {

@@ -23,9 +23,4 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options);
 // written, 2 bad usage, 3 no database or nothing matching.
 int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err, bool progressToTerminal);
 
-// A time as --from and --to take it: microseconds since 1970 (UTC), or a
-// local time "yyyy/MM/dd HH:mm:ss[.ffffff]" ("-" between the date's parts
-// and a "T" before the time do as well).
-std::optional<std::int64_t> ParseTimeArgument(const std::string& text);
-
 }  // namespace merovin

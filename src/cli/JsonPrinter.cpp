@@ -79,6 +79,10 @@ void PrintJson(const ShownState& state, std::ostream& stream) {
   PrintTable(state.contents, out);
   out.Write(",\n\"messages\":");
   out.Write(Dump(state.messages));
+  if (!state.fileProblem.empty()) {
+    out.Write(",\n\"fileProblem\":");
+    out.Write(Dump(Json(std::string(state.fileProblem))));
+  }
   if (state.hexAsked) {
     out.Write(",\n\"hex\":");
     out.Write(Dump(HexJson(state.hex)));

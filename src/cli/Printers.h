@@ -21,6 +21,9 @@ struct ShownState {
   const Table& header;
   const Table& contents;
   const std::vector<std::string>& messages;
+  // What is wrong with the shown file beyond its rows, as the desktop's
+  // status bar says it; empty when nothing is.
+  std::string_view fileProblem = {};
   // `--then hex`: whether it ran, and the bytes of the row then selected.
   bool hexAsked = false;
   const HexDump* hex = nullptr;

@@ -139,6 +139,11 @@ void PrintText(const ShownState& state, std::ostream& stream) {
     out.Put('\n');
     PrintTable(*table, out);
   }
+  if (!state.fileProblem.empty()) {
+    out.Write("\nFile: ");
+    out.Write(state.fileProblem);
+    out.Put('\n');
+  }
   if (!state.messages.empty()) {
     out.Write("\nMessages:\n");
     for (const std::string& m : state.messages) {

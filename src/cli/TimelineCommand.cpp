@@ -1,8 +1,7 @@
 #include "cli/TimelineCommand.h"
 
 #include <CLI/CLI.hpp>
-#include <tuple>
-
+#include "cli/Arguments.h"
 #include "cli/Cli.h"
 #include "database/Database.h"
 #include "timeline/TimeText.h"
@@ -34,9 +33,8 @@ CLI::App* AddTimelineCommand(CLI::App& app, TimelineArgs& args) {
   command->add_option("--to", args.to, "Only what lies at or before TIME")->type_name("TIME");
   command->add_flag("--events", args.events, "Also list the events (motion, alarm, other kinds) of the timeline files");
   command->footer(
-      "TIME is local time 'yyyy/MM/dd[ HH:mm[:ss[.fff]]]' ('-' for '/' and 'T' for the blank also do) or raw "
-      "microseconds.\n"
-      "The overview comes from the schema file; the damaged ranges from the data files (broken chunk nodes, "
+      std::string(kTimeHelp) +
+      "\nThe overview comes from the schema file; the damaged ranges from the data files (broken chunk nodes, "
       "missing files) and the events from the timeline files. A block whose end lies before its start counts "
       "as the instant at its start.\n"
       "JSON: {\"root\", \"streams\": [{\"stream\": \"{GUID}, N\", \"first\", \"last\", \"recordedTotal\", "
@@ -59,21 +57,9 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
     return kExitBadUsage;
   }
   options.minGap = *minGap;
-  for (const auto& [text, bound, name] : {std::tuple{&args.from, &options.window.start, "--from"},
-                                          std::tuple{&args.to, &options.window.end, "--to"}}) {
-    if (text->empty()) continue;
-    const std::optional<std::int64_t> time = timeline::ParseTimeText(*text);
-    if (!time) {
-      err << kProgram << ": " << name << " wants a time 'yyyy/MM/dd HH:mm:ss' or microseconds, not '" << *text
-          << "'\n";
-      return kExitBadUsage;
-    }
-    *bound = *time;
-  }
-  if (options.window.end < options.window.start) {
-    err << kProgram << ": --to lies before --from\n";
-    return kExitBadUsage;
-  }
+  const std::optional<TimeBounds> bounds = ReadTimeBounds(args.from, args.to, kProgram, err);
+  if (!bounds) return kExitBadUsage;
+  options.window = {bounds->from.value_or(timeline::kAllTime.start), bounds->to.value_or(timeline::kAllTime.end)};
   options.stream = args.stream;
 
   const std::optional<db::Database> database = db::Database::Open(args.path);

@@ -12,8 +12,6 @@ class App;
 
 namespace merovin {
 
-constexpr int kExitNoDatabase = 3;  // no database, or no stream matching, at PATH
-
 struct TimelineArgs {
   std::string path;
   std::string format = "text";

@@ -20,6 +20,45 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
+// A path as the standard library takes it, its bytes read as UTF-8 on
+// Windows, and back.
+std::filesystem::path FsPath(const std::string& path) {
+#ifdef _WIN32
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+#else
+  return std::filesystem::path(path);
+#endif
+}
+std::string TextOf(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+#else
+  return path.string();
+#endif
+}
+
+// Whether the path starts at the working folder or steps through "." or
+// "..": the folder rules below read the components in front of a name, and
+// "Data/0001/.." names the type folder only once it is spelt out.
+bool NeedsResolving(const std::string& path) {
+  const std::filesystem::path p = FsPath(path);
+  if (!p.is_absolute()) return true;
+  for (const std::filesystem::path& part : p)
+    if (part == "." || part == "..") return true;
+  return false;
+}
+
+// The path made absolute against the working folder and its "." and ".."
+// resolved by name, as a shell does; unchanged when the working folder
+// cannot be read.
+std::string Resolved(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(FsPath(path), error);
+  if (error) return path;
+  return WithoutTrailingSeparators(TextOf(absolute.lexically_normal()));
+}
+
 // The folder in front of the last component; none when there is none.
 std::optional<std::string> Parent(const std::string& path) {
   const std::size_t cut = path.find_last_of(kPathSeparators);
@@ -124,8 +163,9 @@ std::string Location::Relative(const std::string& path) const {
   return relative;
 }
 
-std::optional<Location> LocateDatabase(const std::string& path) {
-  if (path.empty()) return std::nullopt;
+std::optional<Location> LocateDatabase(const std::string& given) {
+  if (given.empty()) return std::nullopt;
+  const std::string path = NeedsResolving(given) ? Resolved(given) : given;
   if (Tovi::FileSys::IsExistFile(path)) return FromFile(path);
   if (Tovi::FileSys::IsExistFolder(path)) return FromFolder(WithoutTrailingSeparators(path));
   return std::nullopt;

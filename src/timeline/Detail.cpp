@@ -101,7 +101,7 @@ void ReadEvents(const db::Database& database, StreamTimeline& stream, const Opti
         out.push_back(e);
     }
   }
-  std::erase_if(stream.events, [&](Event& e) { return !Clip(e.time, options.window); });
+  std::erase_if(stream.events, [&](Event& e) { return !ClipKeepingEnds(e.time, options.window); });
   SortByStart(stream.events);
 }
 

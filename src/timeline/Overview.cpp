@@ -35,10 +35,12 @@ std::vector<TimeRange> Overlaps(const std::vector<TimeRange>& spans) {
   return MergeRanges(std::move(found), 0);
 }
 
-std::vector<TimeRange> ClipAll(const std::vector<TimeRange>& ranges, const TimeRange& window) {
+// The ranges' parts inside the window, by the clip given.
+std::vector<TimeRange> ClipAll(const std::vector<TimeRange>& ranges, const TimeRange& window,
+                               bool (*clip)(TimeRange&, const TimeRange&)) {
   std::vector<TimeRange> inside;
   for (TimeRange r : ranges)
-    if (Clip(r, window)) inside.push_back(r);
+    if (clip(r, window)) inside.push_back(r);
   return inside;
 }
 
@@ -75,17 +77,21 @@ StreamTimeline BuildStream(const db::Database& database, const db::Database::Str
   // Without a window nothing is clipped, and the lists are moved, not copied:
   // a stream of many blocks costs few passes over fresh memory.
   const bool whole = options.window == kAllTime;
-  auto clipped = [&](std::vector<TimeRange> ranges) { return whole ? ranges : ClipAll(ranges, options.window); };
-  line.overlaps = clipped(Overlaps(spans));
+  // Recorded time starts and ends with a chunk, which a window reaching it
+  // holds; a gap or an overlap that only touches the window holds nothing.
+  auto clipped = [&](std::vector<TimeRange> ranges, auto clip) {
+    return whole ? ranges : ClipAll(ranges, options.window, clip);
+  };
+  line.overlaps = clipped(Overlaps(spans), Clip);
   std::vector<TimeRange> recorded = MergeRanges(std::move(spans), options.minGap);
-  line.gaps = clipped(SpacesBetween(recorded, options.minGap));
-  line.recorded = clipped(std::move(recorded));
+  line.gaps = clipped(SpacesBetween(recorded, options.minGap), Clip);
+  line.recorded = clipped(std::move(recorded), ClipKeepingEnds);
   if (whole) {
     line.blocks = std::move(blocks);
   } else {
     for (const BlockSpan& b : blocks) {
       TimeRange t = b.time;
-      if (Clip(t, options.window)) line.blocks.push_back(b);
+      if (ClipKeepingEnds(t, options.window)) line.blocks.push_back(b);
     }
   }
   return line;

@@ -48,9 +48,13 @@ std::vector<TimeRange> SpacesBetween(const std::vector<TimeRange>& merged, std::
 }
 
 bool Clip(TimeRange& r, const TimeRange& window) {
-  if (r.end < window.start || r.start > window.end) return false;
   // A range that only touches the window's edge from outside has nothing in it.
   if (r.start < r.end && (r.end == window.start || r.start == window.end)) return false;
+  return ClipKeepingEnds(r, window);
+}
+
+bool ClipKeepingEnds(TimeRange& r, const TimeRange& window) {
+  if (r.end < window.start || r.start > window.end) return false;
   r.start = std::max(r.start, window.start);
   r.end = std::min(r.end, window.end);
   return true;

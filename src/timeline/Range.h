@@ -34,6 +34,11 @@ std::vector<TimeRange> SpacesBetween(const std::vector<TimeRange>& merged, std::
 // that only touches an edge from outside included). A range of no length
 // counts as inside when it lies within the window, its edges included.
 bool Clip(TimeRange& r, const TimeRange& window);
+// The same for a range whose ends are instants that hold something (a
+// block's first and last chunk, an event's first and last entry): one that
+// touches the window at an edge keeps that instant, as --from and --to
+// include both ends.
+bool ClipKeepingEnds(TimeRange& r, const TimeRange& window);
 
 inline constexpr TimeRange kAllTime{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
 

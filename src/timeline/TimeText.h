@@ -1,16 +1,11 @@
 #pragma once
-// Times and lengths as a user types and reads them on the command line.
+// Lengths of time as a user types and reads them on the command line
+// (times themselves: base/TypedText.h).
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace merovin::timeline {
-
-// A time given as raw microseconds ("1772323200000000", "-5") or as local
-// time "yyyy/MM/dd", "yyyy/MM/dd HH:mm", "yyyy/MM/dd HH:mm:ss" or with
-// ".fff" behind the seconds; "-" may stand for "/" and "T" for the blank.
-// None when the text is neither.
-std::optional<std::int64_t> ParseTimeText(const std::string& text);
 
 // Seconds, with a fraction if wanted ("1", "0.25"), as microseconds; none
 // for a negative or unreadable number or one past a hundred thousand years.

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include "base/TypedText.h"
+
 namespace merovin::ui {
 namespace {
 
@@ -47,7 +49,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   QCommandLineOption timeline(QStringLiteral("timeline"),
                               QStringLiteral("Open the timeline of PATH's database; a screenshot shows its window."));
   QCommandLineOption timelineBlock(QStringLiteral("timeline-block"),
-                                   QStringLiteral("Open the timeline zoomed to block ID (hex)."), QStringLiteral("ID"));
+                                   QStringLiteral("Open the timeline zoomed to block ID (8 digits as the views show it, 0x and hex, or "
+                                                                  "decimal)."),
+                                   QStringLiteral("ID"));
   const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane,  selectRow,
                                           grabScreen, check,      timeline, timelineBlock};
   for (QCommandLineOption option : options) {
@@ -64,9 +68,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   line.hexPane = parser.isSet(hexPane);
   line.grabScreen = parser.isSet(grabScreen);
   line.check = parser.isSet(check);
-  bool isBlock = false;
-  const std::uint32_t block = parser.value(timelineBlock).toUInt(&isBlock, 16);
-  if (isBlock) line.timelineBlock = block;
+  line.timelineBlock = ParseBlockIdText(parser.value(timelineBlock).toStdString());
   line.timeline = parser.isSet(timeline) || line.timelineBlock.has_value();
   bool isRow = false;
   const int row = parser.value(selectRow).toInt(&isRow);

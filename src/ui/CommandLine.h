@@ -18,7 +18,7 @@ struct CommandLine {
   std::optional<int> selectRow;     // the contents row selected at start
   bool check = false;               // start the whole-database check of PATH
   bool timeline = false;            // open the timeline of PATH's database
-  std::optional<std::uint32_t> timelineBlock;  // ... zoomed to this block (its id in hex)
+  std::optional<std::uint32_t> timelineBlock;  // ... zoomed to this block (base/TypedText.h)
 };
 
 // Reads the arguments that QApplication left (it takes out its own). --help
