@@ -78,7 +78,7 @@ TEST_F(AnyPathInside, RelativePathsFindTheDatabaseInEveryCommand) {
     EXPECT_EQ(checked["findings"], findings);  // files relative to the root, as from the absolute path
 
     const CliRun line = Cli({"timeline", c.target, "--format", "json"});
-    ASSERT_EQ(line.status, 0) << line.err;
+    ASSERT_EQ(line.status, 1) << line.err;  // the broken node is damaged time
     EXPECT_EQ(Json::parse(line.out)["root"], root);
 
     const CliRun exported = Cli({"export", c.target, outDir});
