@@ -61,9 +61,9 @@ void Controller::ShowFileKeepingHistory(const std::string& path, bool visit) {
   header_.Clear();
   contents_.Clear();
   viewKind_ = ViewKind::None;
-  const std::string extension = PathExtension(path);
+  const std::optional<kinds::FileKind> file = kinds::KindOfEnding(PathExtension(path));
   for (const ViewEntry& view : ViewTable()) {
-    if (EqualsIgnoringCase(extension, view.extension)) {
+    if (file == view.file) {
       ViewTarget target{header_, contents_, held};
       view.show(path, target);
       viewKind_ = view.kind;

@@ -6,6 +6,7 @@
 
 #include "app/Controller.h"
 #include "base/FileIo.h"
+#include "kinds/FileKinds.h"
 #include "nav/PathRules.h"
 #include "nav/PathText.h"
 #include "base/Separator.h"
@@ -20,23 +21,24 @@ namespace merovin {
 
 namespace {
 
+using kinds::FileKind;
+
 bool IsBlockExtension(const std::string& extension) {
-  for (const char* block : {".bdx", ".bdt", ".btl"})
-    if (EqualsIgnoringCase(extension, block)) return true;
-  return false;
+  const std::optional<FileKind> kind = kinds::KindOfEnding(extension);
+  return kind && kinds::Describe(*kind).place == kinds::Place::BlockFolder;
 }
 
 // The schema folder's file of the given name, for the path shown: the other
 // file of the Schema folder by swapping the ending, else the name under the
 // folder in front of the last Data folder. None when there is nothing to do.
-std::optional<std::string> SchemaFolderTarget(const std::string& current, const char* ownEnding,
-                                              const char* swappedEnding, const char* fileName) {
+std::optional<std::string> SchemaFolderTarget(const std::string& current, FileKind own, FileKind swapped) {
   const auto ending = PathEnding(current);
+  const std::string_view ownEnding = kinds::Extension(own);
   if (!ending || *ending == ownEnding) return std::nullopt;
-  if (*ending == swappedEnding) return current.substr(0, current.size() - 4) + ownEnding;
+  if (*ending == kinds::Extension(swapped)) return current.substr(0, current.size() - 4).append(ownEnding);
   const auto marker = FindMarkerFolder(current, "Data", "data");
   if (!marker) return std::nullopt;
-  return current.substr(0, *marker) + "Schema" + kSeparator + fileName;
+  return current.substr(0, *marker) + "Schema" + kSeparator + std::string(kinds::kSchemaFolderStem).append(ownEnding);
 }
 
 // Previous / Next Block: the file of the same kind of the block that the
@@ -60,8 +62,9 @@ std::optional<std::string> LinkedBlockTarget(const std::string& current, const r
 // Jump Blob Index / Data / Timeline: from a block file to its sibling of the
 // other kind; from the schema or last-write-block file to the file of the
 // block in the marked row, under the Data folder beside the Schema folder.
-std::optional<std::string> BlockFileTarget(const std::string& current, const char* extension,
-                                           const Table& contents, ControllerHost& host) {
+std::optional<std::string> BlockFileTarget(const std::string& current, FileKind kind, const Table& contents,
+                                           ControllerHost& host) {
+  const std::string extension(kinds::Extension(kind));
   const auto ending = PathEnding(current);
   if (!ending || *ending == extension) return std::nullopt;
   if (IsBlockExtension(*ending)) return current.substr(0, current.size() - 4) + extension;
@@ -74,7 +77,7 @@ std::optional<std::string> BlockFileTarget(const std::string& current, const cha
   }
   // The row's own block id, never its cell text: a text of nine or ten digits
   // cannot be split back into its halves.
-  const records::Field& idField = *ending == ".scm" ? records::SchemaBlock::BlockId : records::LastWriteBlockEntry::LastBlockId;
+  const records::Field& idField = *ending == kinds::Extension(FileKind::Schema) ? records::SchemaBlock::BlockId : records::LastWriteBlockEntry::LastBlockId;
   const RecordRow row = contents.Record(static_cast<std::size_t>(mark));
   if (row.bytes.size() < idField.End()) return std::nullopt;
   const std::uint32_t id = records::GetU32(row.bytes.data(), idField);
@@ -91,20 +94,20 @@ void Controller::OnNextBlock() {
 }
 
 void Controller::OnJumpSchema() {
-  if (auto target = SchemaFolderTarget(currentPath_, ".scm", ".lbk", "Database.scm")) Navigate(*target);
+  if (auto target = SchemaFolderTarget(currentPath_, FileKind::Schema, FileKind::LastWriteBlock)) Navigate(*target);
 }
 void Controller::OnJumpLastWriteBlock() {
-  if (auto target = SchemaFolderTarget(currentPath_, ".lbk", ".scm", "Database.lbk")) Navigate(*target);
+  if (auto target = SchemaFolderTarget(currentPath_, FileKind::LastWriteBlock, FileKind::Schema)) Navigate(*target);
 }
 
 void Controller::OnJumpBlobIndex() {
-  if (auto target = BlockFileTarget(currentPath_, ".bdx", contents_, host_)) Navigate(*target);
+  if (auto target = BlockFileTarget(currentPath_, FileKind::BlobIndex, contents_, host_)) Navigate(*target);
 }
 void Controller::OnJumpBlobData() {
-  if (auto target = BlockFileTarget(currentPath_, ".bdt", contents_, host_)) Navigate(*target);
+  if (auto target = BlockFileTarget(currentPath_, FileKind::BlobData, contents_, host_)) Navigate(*target);
 }
 void Controller::OnJumpBlobTimeline() {
-  if (auto target = BlockFileTarget(currentPath_, ".btl", contents_, host_)) Navigate(*target);
+  if (auto target = BlockFileTarget(currentPath_, FileKind::BlobTimeline, contents_, host_)) Navigate(*target);
 }
 
 std::string Controller::DropTarget(const std::string& path) const {

@@ -9,11 +9,11 @@ namespace merovin {
 
 std::span<const ViewEntry> ViewTable() {
   static constexpr ViewEntry kViews[] = {
-      {".scm", ViewKind::Schema, ShowSchemaFile},
-      {".lbk", ViewKind::LastWriteBlock, ShowLastWriteBlockFile},
-      {".bdx", ViewKind::BlobIndex, ShowBlobIndex},
-      {".bdt", ViewKind::BlobData, ShowBlobData},
-      {".btl", ViewKind::BlobTimeline, ShowBlobTimeline},
+      {kinds::FileKind::Schema, ViewKind::Schema, ShowSchemaFile},
+      {kinds::FileKind::LastWriteBlock, ViewKind::LastWriteBlock, ShowLastWriteBlockFile},
+      {kinds::FileKind::BlobIndex, ViewKind::BlobIndex, ShowBlobIndex},
+      {kinds::FileKind::BlobData, ViewKind::BlobData, ShowBlobData},
+      {kinds::FileKind::BlobTimeline, ViewKind::BlobTimeline, ShowBlobTimeline},
   };
   return kViews;
 }

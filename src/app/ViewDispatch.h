@@ -1,16 +1,17 @@
 #pragma once
-// The five file views, chosen by a path's extension (letter case ignored),
-// tried in this order.
+// The five file views, one per kind of file, chosen by a path's extension
+// (letter case ignored).
 #include <span>
 #include <string>
 
 #include "app/ViewKind.h"
+#include "kinds/FileKinds.h"
 #include "views/ViewTarget.h"
 
 namespace merovin {
 
 struct ViewEntry {
-  const char* extension;
+  kinds::FileKind file;
   ViewKind kind;
   void (*show)(const std::string& path, ViewTarget& out);
 };

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/FileIo.h"
+#include "kinds/FileKinds.h"
 #include "nav/PathRules.h"
 #include "nav/PathText.h"
 #include "base/Separator.h"
@@ -76,17 +77,18 @@ std::string SchemaFileOf(const std::string& typeFolder) {
   return JoinPath(JoinPath(typeFolder, "Schema"), "Database.scm");
 }
 
+std::optional<kinds::FileKind> KindOf(const std::string& ending) { return kinds::KindOfEnding(ending); }
+
 bool IsBlockEnding(const std::string& ending) {
-  for (BlockFileKind kind : kBlockFileKinds)
-    if (ending == Extension(kind)) return true;
-  return false;
+  const auto kind = KindOf(ending);
+  return kind && kinds::Describe(*kind).place == kinds::Place::BlockFolder;
 }
 
 Location Make(const std::string& typeFolder, const std::string& schemaFile) {
   Location at;
   at.typeFolder = typeFolder;
   at.schemaFile = schemaFile;
-  at.lastWriteBlockFile = schemaFile.substr(0, schemaFile.size() - 4) + ".lbk";
+  at.lastWriteBlockFile = schemaFile.substr(0, schemaFile.size() - 4).append(kinds::Extension(kinds::FileKind::LastWriteBlock));
   // The root lies above the Database folder; a type folder kept elsewhere
   // has its own parent as the root.
   const std::optional<std::string> database = Parent(typeFolder);
@@ -108,8 +110,8 @@ std::optional<std::string> TypeFolderBefore(const std::string& path, std::string
 std::optional<Location> FromFile(const std::string& path) {
   // Endings compare with A to Z lowered.
   const std::string ending = PathEnding(path).value_or("");
-  if (ending == ".scm" || ending == ".lbk") {
-    const std::string schema = path.substr(0, path.size() - 4) + ".scm";
+  if (const auto kind = KindOf(ending); kind && kinds::Describe(*kind).place == kinds::Place::SchemaFolder) {
+    const std::string schema = path.substr(0, path.size() - 4).append(kinds::Extension(kinds::FileKind::Schema));
     if (!Tovi::FileSys::IsExistFile(schema)) return std::nullopt;
     const auto schemaFolder = Parent(schema);
     const auto typeFolder = schemaFolder ? Parent(*schemaFolder) : std::nullopt;
@@ -140,10 +142,11 @@ std::optional<Location> FromFolder(const std::string& folder) {
 }  // namespace
 
 const char* Extension(BlockFileKind kind) {
+  // The kinds' extensions are literals, ended by a zero.
   switch (kind) {
-    case BlockFileKind::Index: return ".bdx";
-    case BlockFileKind::Data: return ".bdt";
-    case BlockFileKind::Timeline: return ".btl";
+    case BlockFileKind::Index: return kinds::Extension(kinds::FileKind::BlobIndex).data();
+    case BlockFileKind::Data: return kinds::Extension(kinds::FileKind::BlobData).data();
+    case BlockFileKind::Timeline: return kinds::Extension(kinds::FileKind::BlobTimeline).data();
   }
   return "";
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/CsvTable.h"
+#include "kinds/FileKinds.h"
 #include "ui/LocalPaths.h"
 #include "ui/MainDlg.h"
 #include "ui/ReportListView.h"
@@ -117,9 +118,16 @@ QString MainDlg::BrowseFolder() const {
 }
 
 QString MainDlg::BrowseFilters() {
-  return QStringLiteral(
-      "Database files (*.scm *.lbk *.bdx *.bdt *.btl);;Schema (*.scm);;Last write block (*.lbk);;"
-      "Blob index (*.bdx);;Blob data (*.bdt);;Blob timeline (*.btl);;All Files (*)");
+  // "Database files (*.scm ...);;Schema (*.scm);;...;;All Files (*)", from the file kinds.
+  QStringList all, each;
+  for (const kinds::FileKindInfo& kind : kinds::AllFileKinds()) {
+    const QString pattern = QLatin1Char('*') + QString::fromUtf8(kind.extension.data(), static_cast<qsizetype>(kind.extension.size()));
+    all << pattern;
+    each << QString::fromUtf8(kind.name.data(), static_cast<qsizetype>(kind.name.size())) + QStringLiteral(" (") + pattern +
+                QLatin1Char(')');
+  }
+  return QStringLiteral("Database files (") + all.join(QLatin1Char(' ')) + QStringLiteral(");;") +
+         each.join(QStringLiteral(";;")) + QStringLiteral(";;All Files (*)");
 }
 
 void MainDlg::SelectRow(int row) {

@@ -1,7 +1,9 @@
 #include "mkdb/CheckDamage.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "check/Checks.h"
 #include "mkdb/SchemaFiles.h"
 #include "records/Access.h"
 
@@ -15,19 +17,6 @@ using records::ChunkNode;
 // A block id that no demo database holds: its folder number is past kMaxStreams.
 constexpr std::uint32_t kForeignId = MakeBlockId(0x7777, 0x7777);
 constexpr std::int64_t kSecond = 1000000;
-
-constexpr std::string_view kKinds[] = {
-    "schema.struct-size",      "schema.checksum",         "schema.trailer-size",     "schema.file-size",      "schema.block-count",
-    "schema.duplicate-block",  "block.file-missing",      "block.file-unreadable", "block.header-short",
-    "block.id-mismatch",       "block.stream-mismatch",   "block.type-mismatch",   "block.time-mismatch",
-    "block.first-offset",      "chain.header-disagree",   "chain.unknown-block",   "chain.link-mismatch",
-    "chain.cross-stream",      "chain.cycle",             "chain.multiple-starts", "data.broken-node",
-    "data.file-cut",           "data.time-range",         "data.time-backwards",   "data.next-link",
-    "data.stream-count",       "index.file-cut",
-    "index.node-missing",      "index.time-backwards",    "index.node-count",      "timeline.file-cut",
-    "timeline.node-missing",   "timeline.time-backwards", "lastwrite.file-missing", "lastwrite.file-size",
-    "lastwrite.unknown-block", "lastwrite.stream-mismatch", "lastwrite.offset-past-end",
-    "block.unreferenced"};
 
 bool Wanted(const Plan& plan, std::string_view kind) {
   const auto& kinds = plan.options.damageKinds;
@@ -240,7 +229,17 @@ std::string CheckDamageNote::Describe() const {
   return text;
 }
 
-std::span<const std::string_view> CheckDamageKinds() { return kKinds; }
+std::span<const std::string_view> CheckDamageKinds() {
+  // One kind per check id, named as the check table names it: the writer
+  // damages what every check looks for, and the tests prove each kind finds
+  // its check.
+  static const std::vector<std::string_view> kinds = [] {
+    std::vector<std::string_view> ids;
+    for (const check::CheckInfo& info : check::AllChecks()) ids.push_back(info.id);
+    return ids;
+  }();
+  return kinds;
+}
 
 std::string CheckDamageNeeds(std::string_view kind, const Options& o) {
   const bool chain = kind == "chain.link-mismatch" || kind == "chain.multiple-starts";
