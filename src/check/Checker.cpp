@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "check/Reporter.h"
+#include "database/DataDamage.h"
 #include "views/ValueForms.h"
 
 namespace merovin::check {
@@ -11,7 +12,8 @@ void Reporter::Report(std::string_view id, const std::string& path, std::optiona
                       std::optional<std::uint32_t> blockId, std::string message) {
   const CheckInfo* info = FindCheck(id);
   assert(info);
-  Finding finding{info->severity, info->id, Relative(path), offset, blockId, std::move(message)};
+  Finding finding{info->severity, info->id, Relative(path), offset, blockId, std::move(message),
+                  database_.Where().type};
   ++(finding.severity == Severity::Error ? summary_.errors : summary_.warnings);
   if (control_.sink) control_.sink(finding);
 }
@@ -29,6 +31,30 @@ CheckSummary CheckDatabase(const db::Database& database, const CheckControl& con
   }
   reporter.Summary().cancelled = reporter.Cancelled();
   return reporter.Summary();
+}
+
+CheckSummary CheckTree(const db::Tree& tree, const CheckControl& control) {
+  CheckSummary total;
+  std::uint64_t blocksTotal = 0;
+  for (const db::Database& database : tree.types) blocksTotal += database.Blocks().size();
+  CheckControl part = control;
+  for (const db::Database& database : tree.types) {
+    if (control.progress)
+      part.progress = [&control, &total, blocksTotal](const CheckProgress& p) {
+        control.progress({total.blocks + p.blocksDone, blocksTotal, total.bytes + p.bytes});
+      };
+    const CheckSummary s = CheckDatabase(database, part);
+    total.files += s.files;
+    total.bytes += s.bytes;
+    total.blocks += s.blocks;
+    total.errors += s.errors;
+    total.warnings += s.warnings;
+    total.bytesLost += s.bytesLost;
+    total.timeLost = db::AddSaturating(total.timeLost, s.timeLost);
+    total.cancelled = s.cancelled;
+    if (s.cancelled) break;
+  }
+  return total;
 }
 
 }  // namespace merovin::check

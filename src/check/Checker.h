@@ -23,6 +23,7 @@ struct Finding {
   std::optional<std::uint64_t> offset;  // the byte where it applies
   std::optional<std::uint32_t> blockId;
   std::string message;                 // one line: what was expected, what was found
+  int type = 0;                        // the database type 1 to 4 of its file; 0 when unknown
 };
 
 struct CheckSummary {
@@ -47,5 +48,8 @@ struct CheckControl {
 };
 
 CheckSummary CheckDatabase(const db::Database& database, const CheckControl& control);
+// Every type of the tree, one after the other; the summary adds them up and
+// the progress counts the blocks of all.
+CheckSummary CheckTree(const db::Tree& tree, const CheckControl& control);
 
 }  // namespace merovin::check

@@ -33,30 +33,37 @@ std::string CheckTable() {
 // Prints each finding as it comes, in the chosen format.
 class FindingPrinter {
  public:
-  FindingPrinter(const std::string& format, bool errorsOnly, std::ostream& out)
-      : format_(format), errorsOnly_(errorsOnly), out_(out) {}
+  // With several types, each finding names its type: a "type" field in
+  // JSON, a first "type" column in CSV (the text's file path names the type
+  // folder).
+  FindingPrinter(const std::string& format, bool errorsOnly, bool types, std::ostream& out)
+      : format_(format), errorsOnly_(errorsOnly), types_(types), out_(out) {}
 
   void Begin(const std::string& root) {
     if (format_ == "json") out_ << "{\"root\":" << Dump(root) << ",\n\"findings\":[";
-    if (format_ == "csv") out_ << "severity,check,file,offset,blockId,message\r\n";
+    if (format_ == "csv") out_ << (types_ ? "type," : "") << "severity,check,file,offset,blockId,message\r\n";
   }
 
   void Print(const Finding& f) {
     if (errorsOnly_ && f.severity != check::Severity::Error) return;
     const std::string_view severity = check::SeverityName(f.severity);
     if (format_ == "json") {
-      Json j{{"severity", severity},
-             {"check", f.check},
-             {"file", f.file},
-             {"offset", f.offset ? Json(*f.offset) : Json(nullptr)},
-             {"blockId", f.blockId ? Json(BlockIdText(f)) : Json(nullptr)},
-             {"message", f.message}};
+      Json j = Json::object();
+      if (types_) j["type"] = f.type;
+      j["severity"] = severity;
+      j["check"] = f.check;
+      j["file"] = f.file;
+      j["offset"] = f.offset ? Json(*f.offset) : Json(nullptr);
+      j["blockId"] = f.blockId ? Json(BlockIdText(f)) : Json(nullptr);
+      j["message"] = f.message;
       out_ << (printed_ == 0 ? "\n" : ",\n") << Dump(j);
     } else if (format_ == "csv") {
+      if (types_) out_ << f.type << ',';
       out_ << severity << ',' << f.check << ',' << CsvField(f.file) << ','
            << (f.offset ? std::to_string(*f.offset) : "") << ',' << BlockIdText(f) << ',' << CsvField(f.message)
            << "\r\n";
     } else {
+      if (types_) out_ << '[' << db::TypeText(f.type) << "] ";
       out_ << severity << ' ' << f.check << ' ' << f.file;
       if (f.offset) out_ << " offset " << *f.offset;
       if (f.blockId) out_ << " block " << BlockIdText(f);
@@ -80,6 +87,7 @@ class FindingPrinter {
  private:
   const std::string& format_;
   bool errorsOnly_;
+  bool types_;
   std::ostream& out_;
   std::uint64_t printed_ = 0;
 };
@@ -90,25 +98,30 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   CLI::App* cmd = app.add_subcommand(
       "check",
       "Check the whole database at PATH (any path inside it): read every file, report one finding per fault");
-  cmd->add_option("PATH", options.path, "A database file, type folder, Database folder or the root above it")
+  cmd->add_option("PATH", options.path,
+                  "A database file, type folder, Database folder or the root above it: the root and the Database "
+                  "folder give every type of the tree, a path inside a type folder that type alone")
       ->required();
   cmd->add_option("--format", options.format, "Output format (default: text)")
       ->check(CLI::IsMember({"text", "csv", "json"}));
   cmd->add_flag("--errors-only", options.errorsOnly, "Print only the error findings (the summary counts all)");
   cmd->footer(CheckTable() +
+              "\nSeveral types: where PATH is the root or the Database folder of a tree holding several type "
+              "folders, every type is checked; each finding then carries its type 1 to 4 (JSON: \"type\"; CSV: a "
+              "first column \"type\"; text: \"[type N]\" in front; its file path names the type folder) and the summary adds up all types.\n"
               "\nExit status: 0 when no error was found (warnings allowed); 1 when at least one error was found; "
               "2 for bad usage; 3 when no database can be found at PATH.");
   return cmd;
 }
 
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
-  const std::optional<db::Database> database = db::Database::Open(options.path);
-  if (!database) {
+  const std::optional<db::Tree> tree = db::Tree::Open(options.path);
+  if (!tree) {
     err << "merovin-cli: " << options.path << ": no database found (no readable schema file)\n";
     return kExitNoDatabase;
   }
-  FindingPrinter printer(options.format, options.errorsOnly, out);
-  const std::string& root = database->Where().root;
+  FindingPrinter printer(options.format, options.errorsOnly, tree->SeveralTypes(), out);
+  const std::string& root = tree->root;
   printer.Begin(root);
   check::CheckControl control;
   control.sink = [&](const Finding& f) { printer.Print(f); };
@@ -117,7 +130,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, 
       err << "\rchecking block " << p.blocksDone << " of " << p.blocksTotal << ", "
           << FormatGroupedNumber(static_cast<std::int64_t>(p.bytes)) << " bytes read" << std::flush;
     };
-  const check::CheckSummary summary = check::CheckDatabase(*database, control);
+  const check::CheckSummary summary = check::CheckTree(*tree, control);
   if (showProgress) err << "\r\033[K" << std::flush;
   printer.End(root, summary);
   return summary.errors > 0 ? kExitCheckErrors : kExitCheckClean;

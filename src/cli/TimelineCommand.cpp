@@ -20,7 +20,8 @@ CLI::App* AddTimelineCommand(CLI::App& app, TimelineArgs& args) {
       "Per stream of the database at PATH: first and last recorded time, total recorded, total gap, each gap, "
       "the overlaps (two blocks of one stream covering the same time) and the damaged ranges");
   command->add_option("PATH", args.path, "Any path inside a database: a file, a type folder, the Database "
-                                         "folder or the folder above it")
+                                         "folder or the folder above it (the root and the Database folder give "
+                                         "every type of the tree, a path inside a type folder that type alone)")
       ->required();
   command->add_option("--format", args.format, "Output format (default: text)")
       ->check(CLI::IsMember({"text", "csv", "json"}));
@@ -44,6 +45,10 @@ CLI::App* AddTimelineCommand(CLI::App& app, TimelineArgs& args) {
       "every range is {\"start\", \"end\", \"length\"} in microseconds with \"startText\" and \"endText\" in local "
       "time; \"events\" is null without --events. CSV: one record per range (recorded, gap, overlap, damaged, "
       "event).\n"
+      "Several types: where PATH is the root or the Database folder of a tree holding several type folders, "
+      "the streams of every type are listed, type after type; each stream then carries its type 1 to 4 (JSON: "
+      "\"type\"; CSV: a first column \"type\"; text: \"(type N)\") and the summary adds up all types. A type "
+      "whose schema file is cut short is then said on standard error and counts as damage.\n"
       "Exit status: 0 when the timeline is printed; 1 when it shows damaged time; 2 for bad usage; 3 when no "
       "database (or no stream matching --stream, or a schema file cut before its first record) is found at PATH.");
   return command;
@@ -62,25 +67,36 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
   options.window = {bounds->from.value_or(timeline::kAllTime.start), bounds->to.value_or(timeline::kAllTime.end)};
   options.stream = args.stream;
 
-  const std::optional<db::Database> database = db::Database::Open(args.path);
-  if (!database) {
+  const std::optional<db::Tree> tree = db::Tree::Open(args.path);
+  if (!tree) {
     err << kProgram << ": " << args.path << ": no database found\n";
     return kExitNoDatabase;
   }
-  if (!database->Schema().Usable()) {
-    err << kProgram << ": " << args.path << ": " << db::kSchemaCut << "\n";
-    return kExitNoDatabase;
+  // Each type's streams in the order of their texts, type after type. With
+  // several types, a type whose schema is cut short is said and counts as
+  // damage; the others are read.
+  timeline::Timeline line;
+  bool typeCut = false;
+  for (const db::Database& database : tree->types) {
+    if (!database.Schema().Usable()) {
+      err << kProgram << ": " << (tree->SeveralTypes() ? database.Where().schemaFile : args.path) << ": "
+          << db::kSchemaCut << "\n";
+      typeCut = true;
+      continue;
+    }
+    timeline::Timeline part = timeline::BuildOverview(database, options);
+    for (timeline::StreamTimeline& stream : part.streams) {
+      timeline::ReadDamage(database, stream, options);
+      if (args.events) timeline::ReadEvents(database, stream, options);
+      line.streams.push_back(std::move(stream));
+    }
   }
-  timeline::Timeline line = timeline::BuildOverview(*database, options);
+  if (typeCut && !tree->SeveralTypes()) return kExitNoDatabase;
   if (line.streams.empty() && !options.stream.empty()) {
     err << kProgram << ": " << args.path << ": no stream matches '" << options.stream << "'\n";
     return kExitNoDatabase;
   }
-  for (timeline::StreamTimeline& stream : line.streams) {
-    timeline::ReadDamage(*database, stream, options);
-    if (args.events) timeline::ReadEvents(*database, stream, options);
-  }
-  const TimelineReport report{database->Where().root, line, args.events};
+  const TimelineReport report{tree->root, line, args.events, tree->SeveralTypes()};
   if (args.format == "json")
     PrintTimelineJson(report, out);
   else if (args.format == "csv")
@@ -89,6 +105,7 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
     PrintTimelineText(report, out);
   out.flush();
   // As the check and the export: damage found is something found.
+  if (typeCut) return kExitSomethingFound;
   for (const timeline::StreamTimeline& stream : line.streams)
     if (!stream.damaged.empty()) return kExitSomethingFound;
   return 0;

@@ -19,6 +19,7 @@ struct TimelineArgs {
   std::string stream;
   std::string from, to;
   bool events = false;
+  bool types = false;  // several database types: each stream names its type
 };
 
 // Adds the subcommand; its options fill args.
@@ -31,6 +32,7 @@ struct TimelineReport {
   std::string root;
   const timeline::Timeline& timeline;
   bool events = false;
+  bool types = false;  // several database types: each stream names its type
 };
 void PrintTimelineText(const TimelineReport& report, std::ostream& out);
 void PrintTimelineCsv(const TimelineReport& report, std::ostream& out);

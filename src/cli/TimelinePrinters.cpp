@@ -62,8 +62,9 @@ nlohmann::ordered_json RangesJson(const std::vector<TimeRange>& ranges) {
   return list;
 }
 
-nlohmann::ordered_json StreamJson(const StreamTimeline& s, bool events) {
+nlohmann::ordered_json StreamJson(const StreamTimeline& s, bool events, bool types) {
   nlohmann::ordered_json j;
+  if (types) j["type"] = s.type;
   j["stream"] = s.text;
   const bool any = !s.Empty();
   j["first"] = any ? nlohmann::ordered_json(s.First()) : nullptr;
@@ -129,7 +130,7 @@ void PrintTimelineJson(const TimelineReport& report, std::ostream& out) {
   nlohmann::ordered_json j;
   j["root"] = report.root;
   j["streams"] = nlohmann::ordered_json::array();
-  for (const StreamTimeline& s : report.timeline.streams) j["streams"].push_back(StreamJson(s, report.events));
+  for (const StreamTimeline& s : report.timeline.streams) j["streams"].push_back(StreamJson(s, report.events, report.types));
   const timeline::DamageTotals damage = timeline::TotalDamage(report.timeline.streams);
   j["summary"] = {{"bytesLost", damage.bytesLost}, {"timeLost", damage.timeLost}};
   // Paths may hold bytes that are not UTF-8; each becomes U+FFFD.
@@ -137,9 +138,10 @@ void PrintTimelineJson(const TimelineReport& report, std::ostream& out) {
 }
 
 void PrintTimelineCsv(const TimelineReport& report, std::ostream& out) {
-  out << "stream,what,start,end,length,startText,endText,kind,blockId,file\r\n";
+  out << (report.types ? "type," : "") << "stream,what,start,end,length,startText,endText,kind,blockId,file\r\n";
   for (const StreamTimeline& s : report.timeline.streams)
     for (const RangeRow& row : RowsOf(s, report.events)) {
+      if (report.types) out << s.type << ',';
       const std::string fields[] = {s.text,
                                     row.what,
                                     std::to_string(row.time.start),
@@ -158,7 +160,9 @@ void PrintTimelineCsv(const TimelineReport& report, std::ostream& out) {
 void PrintTimelineText(const TimelineReport& report, std::ostream& out) {
   out << "Database: " << report.root << '\n';
   for (const StreamTimeline& s : report.timeline.streams) {
-    out << '\n' << "Stream " << s.text << ": " << s.blocks.size() << " blocks";
+    out << '\n' << "Stream " << s.text;
+    if (report.types) out << " (" << db::TypeText(s.type) << ")";
+    out << ": " << s.blocks.size() << " blocks";
     if (s.reversedBlocks) out << " (" << s.reversedBlocks << " ending before they start)";
     out << '\n';
     if (s.Empty()) {

@@ -94,8 +94,12 @@ std::vector<Chain> FollowChains(const std::vector<ChainLink>& links) {
 std::optional<Database> Database::Open(const std::string& path) {
   std::optional<Location> location = LocateDatabase(path);
   if (!location) return std::nullopt;
+  return Open(std::move(*location));
+}
+
+std::optional<Database> Database::Open(Location location) {
   Database database;
-  database.location_ = std::move(*location);
+  database.location_ = std::move(location);
   database.schema_ = ReadSchemaFile(database.location_.schemaFile);
   if (!database.schema_.opened) return std::nullopt;
   const auto& blocks = database.schema_.blocks;
@@ -107,6 +111,18 @@ std::optional<Database> Database::Open(const std::string& path) {
     std::stable_sort(database.byId_.begin(), database.byId_.end(), byId);
   return database;
 }
+
+std::optional<Tree> Tree::Open(const std::string& path) {
+  Tree tree;
+  for (Location& location : LocateTypes(path))
+    if (std::optional<Database> database = Database::Open(std::move(location)))
+      tree.types.push_back(std::move(*database));
+  if (tree.types.empty()) return std::nullopt;
+  tree.root = tree.types.front().Where().root;
+  return tree;
+}
+
+std::string TypeText(int type) { return type >= 1 ? "type " + std::to_string(type) : std::string("type ?"); }
 
 const SchemaEntry* Database::FindBlock(std::uint32_t id) const {
   const auto& blocks = schema_.blocks;

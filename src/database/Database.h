@@ -90,6 +90,8 @@ class Database {
   // Locates the database of any path inside it and reads its schema file.
   // None when no database is found there.
   static std::optional<Database> Open(const std::string& path);
+  // Reads the schema file of a located type; none when it cannot be opened.
+  static std::optional<Database> Open(Location location);
 
   const Location& Where() const { return location_; }
   const SchemaFile& Schema() const { return schema_; }
@@ -116,5 +118,21 @@ class Database {
   // Block indexes sorted by id, then by file order.
   std::vector<std::uint32_t, Tovi::LargeAllocator<std::uint32_t>> byId_;
 };
+
+// A database tree as the whole-database commands read it: every type that
+// LocateTypes finds at a path, each one Database, in the order of the types.
+struct Tree {
+  std::string root;             // the folder above "Database"
+  std::vector<Database> types;  // at least one
+
+  // Several types: what each type gives says which type it is.
+  bool SeveralTypes() const { return types.size() > 1; }
+  // None when no type's schema file can be opened there.
+  static std::optional<Tree> Open(const std::string& path);
+};
+
+// "type 2": a type's name in texts; "type ?" for a type folder of another
+// name.
+std::string TypeText(int type);
 
 }  // namespace merovin::db

@@ -84,8 +84,17 @@ bool IsBlockEnding(const std::string& ending) {
   return kind && kinds::Describe(*kind).place == kinds::Place::BlockFolder;
 }
 
+// The type named by a type folder's last component; 0 for none.
+int TypeOf(const std::string& typeFolder) {
+  const std::string name = LastComponent(typeFolder);
+  for (int type = 1; type <= kDatabaseTypeCount; ++type)
+    if (DatabaseTypeGuid(type)->ToString(1) == name) return type;
+  return 0;
+}
+
 Location Make(const std::string& typeFolder, const std::string& schemaFile) {
   Location at;
+  at.type = TypeOf(typeFolder);
   at.typeFolder = typeFolder;
   at.schemaFile = schemaFile;
   at.lastWriteBlockFile = schemaFile.substr(0, schemaFile.size() - 4).append(kinds::Extension(kinds::FileKind::LastWriteBlock));
@@ -123,20 +132,36 @@ std::optional<Location> FromFile(const std::string& path) {
   return Make(*typeFolder, SchemaFileOf(*typeFolder));
 }
 
-std::optional<Location> FromFolder(const std::string& folder) {
-  // A type folder, or its Schema or Data folder.
+// A type folder, or its Schema or Data folder.
+std::optional<Location> FromTypeFolder(const std::string& folder) {
   if (Tovi::FileSys::IsExistFile(SchemaFileOf(folder))) return Make(folder, SchemaFileOf(folder));
   const std::string name = LowerAsciiLetters(LastComponent(folder));
   if (name == "schema" || name == "data") {
     if (auto parent = Parent(folder); parent && Tovi::FileSys::IsExistFile(SchemaFileOf(*parent)))
       return Make(*parent, SchemaFileOf(*parent));
   }
-  // The Database folder, or the root above it: the drop's decision.
+  return std::nullopt;
+}
+
+// The Database folder, or the root above it: the first type whose schema
+// file exists, the drop's decision.
+std::optional<Location> FromDatabaseFolder(const std::string& folder) {
   for (const std::string& dropped : {folder, JoinPath(folder, "Database")}) {
     const std::string schema = ResolveDroppedFolder(dropped);
     if (schema != dropped && Tovi::FileSys::IsExistFile(schema)) return FromFile(schema);
   }
   return std::nullopt;
+}
+
+std::optional<Location> FromFolder(const std::string& folder) {
+  if (auto at = FromTypeFolder(folder)) return at;
+  return FromDatabaseFolder(folder);
+}
+
+// The given path made absolute where the folder rules need it, without its
+// trailing separators when it names a folder.
+std::string Prepared(const std::string& given) {
+  return NeedsResolving(given) ? Resolved(given) : given;
 }
 
 }  // namespace
@@ -168,10 +193,38 @@ std::string Location::Relative(const std::string& path) const {
 
 std::optional<Location> LocateDatabase(const std::string& given) {
   if (given.empty()) return std::nullopt;
-  const std::string path = NeedsResolving(given) ? Resolved(given) : given;
+  const std::string path = Prepared(given);
   if (Tovi::FileSys::IsExistFile(path)) return FromFile(path);
   if (Tovi::FileSys::IsExistFolder(path)) return FromFolder(WithoutTrailingSeparators(path));
   return std::nullopt;
+}
+
+std::vector<Location> LocateTypes(const std::string& given) {
+  if (given.empty()) return {};
+  const std::string path = Prepared(given);
+  std::optional<Location> one;
+  if (Tovi::FileSys::IsExistFile(path)) {
+    one = FromFile(path);
+  } else if (Tovi::FileSys::IsExistFolder(path)) {
+    const std::string folder = WithoutTrailingSeparators(path);
+    one = FromTypeFolder(folder);
+    if (!one) {
+      // Above the type folders: every type of the Database folder that the
+      // drop's decision found, in the order of the types.
+      const std::optional<Location> first = FromDatabaseFolder(folder);
+      const std::optional<std::string> database = first ? Parent(first->typeFolder) : std::nullopt;
+      if (!database) return {};
+      std::vector<Location> types;
+      for (int type = 1; type <= kDatabaseTypeCount; ++type) {
+        const std::string typeFolder = JoinPath(*database, DatabaseTypeGuid(type)->ToString(1));
+        if (Tovi::FileSys::IsExistFile(SchemaFileOf(typeFolder)))
+          types.push_back(Make(typeFolder, SchemaFileOf(typeFolder)));
+      }
+      return types;
+    }
+  }
+  if (!one) return {};
+  return {std::move(*one)};
 }
 
 bool IsWithin(const std::string& path, const std::string& folder) {

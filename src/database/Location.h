@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace merovin::db {
 
@@ -19,6 +20,9 @@ struct Location {
   std::string typeFolder;  // root/Database/{type GUID}
   std::string schemaFile;  // typeFolder/Schema/Database.scm
   std::string lastWriteBlockFile;
+  // 1 to 4 when the type folder is named after that type's GUID; 0 for a
+  // type folder of another name.
+  int type = 0;
 
   // typeFolder/Data/F/B plus the kind's extension.
   std::string BlockFilePath(std::uint32_t blockId, BlockFileKind kind) const;
@@ -31,6 +35,14 @@ struct Location {
 // whose schema file exists (the drop's decision); for a path inside a type
 // folder, that type. None when no schema file exists there.
 std::optional<Location> LocateDatabase(const std::string& path);
+
+// Every type of the database tree of a path, in the order of the types 1
+// to 4. A path that names the root or the Database folder (or any folder of
+// the tree that is no type folder) gives each type whose schema file exists;
+// a path inside a type folder (a file, the type folder itself, its Schema or
+// Data folder) gives that type alone, as LocateDatabase does. Empty when no
+// schema file exists there.
+std::vector<Location> LocateTypes(const std::string& path);
 
 // Whether path lies in folder or is it, component by component, after both
 // are made absolute and their links resolved as far as they exist. What is

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "database/Database.h"
+#include "nav/PathRules.h"
 #include "source/Source.h"
 #include "views/ValueForms.h"
 
@@ -41,12 +43,13 @@ SourceFile DescribeSource(const std::string& path, const std::string& relative, 
   return {relative, entry.kind == source::EntryKind::File ? entry.size : 0, entry.modified, std::move(sha256)};
 }
 
-std::string ManifestHeader() {
-  return "stream,block,file,offset,time,timeText,uVideoDataSize,uVideoStreamCount,uAudioDataSize,uMetaDataSize,"
+std::string ManifestHeader(bool types) {
+  return std::string(types ? "type," : "") +
+         "stream,block,file,offset,time,timeText,uVideoDataSize,uVideoStreamCount,uAudioDataSize,uMetaDataSize,"
          "codec,frameKind,frameBytes,payloadSha256,status,reason,output\n";
 }
 
-std::string ManifestLine(const ManifestRow& row) {
+std::string ManifestLine(const ManifestRow& row, bool types) {
   const std::string fields[] = {row.stream,
                                 FormatBlockId(row.block),
                                 row.file,
@@ -64,9 +67,9 @@ std::string ManifestLine(const ManifestRow& row) {
                                 row.exported ? "exported" : "skipped",
                                 row.reason,
                                 row.output};
-  std::string line;
+  std::string line = types ? std::to_string(row.type) + "," : std::string();
   for (const std::string& field : fields) {
-    if (!line.empty() || &field != &fields[0]) line += ',';
+    if (&field != &fields[0]) line += ',';
     line += CsvField(field);
   }
   return line + "\n";
@@ -77,6 +80,11 @@ std::string ReportText(const ExportRequest& request, const ExportLog& log, const
   std::ostringstream out;
   out << "Merovin footage export\n\n";
   out << "Database root: " << log.databaseRoot << "\n";
+  if (!log.types.empty()) {
+    out << "Types:        ";
+    for (int type : log.types) out << " " << type << " " << (DatabaseTypeGuid(type) ? DatabaseTypeGuid(type)->ToString(1) : "?");
+    out << " (each output file name starts with its type: type2_...)\n";
+  }
   out << "Asked for:     stream " << (request.stream.empty() ? "(all)" : request.stream) << ", block "
       << (request.block ? FormatBlockId(*request.block) : "(all)") << ", from "
       << (request.from ? TimeText(request.from) : "(start)") << ", to "
@@ -97,7 +105,7 @@ std::string ReportText(const ExportRequest& request, const ExportLog& log, const
          "chunk before to the first one after, is lost)\n";
   if (log.damage.empty()) out << "  none\n";
   for (const DamageEntry& d : log.damage) {
-    out << "  " << d.file << " [block " << FormatBlockId(d.block) << ", stream " << d.stream << "]: bytes "
+    out << "  " << d.file << " [" << (log.types.empty() ? "" : db::TypeText(d.type) + ", ") << "block " << FormatBlockId(d.block) << ", stream " << d.stream << "]: bytes "
         << d.range.start << " to " << d.range.end << " (" << d.range.Bytes() << " bytes)"
         << (d.range.resumed ? ", resumed at the next node" : ", no node behind it")
         << ", " << db::DamageReasonText(d.range.reason) << "\n";

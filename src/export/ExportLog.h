@@ -23,10 +23,12 @@ struct DamageEntry {
   std::string stream, file;
   std::uint32_t block = 0;
   db::DamagedRange range;
+  int type = 0;  // the database type 1 to 4
 };
 
 struct ExportLog {
   std::string databaseRoot;
+  std::vector<int> types;  // the database types read, when there are several
   std::vector<SourceFile> sources;
   std::vector<DamageEntry> damage;
   std::vector<std::string> problems;  // each a line: where, then what
@@ -48,9 +50,11 @@ struct ManifestRow {
   bool exported = false;
   std::string reason;   // why it was skipped
   std::string output;   // the file its frame went into
+  int type = 0;         // the database type 1 to 4
 };
-std::string ManifestHeader();
-std::string ManifestLine(const ManifestRow& row);
+// With types, a first column names each line's database type.
+std::string ManifestHeader(bool types = false);
+std::string ManifestLine(const ManifestRow& row, bool types = false);
 
 std::string ReportText(const ExportRequest& request, const ExportLog& log, const ExportSummary& summary,
                        const std::vector<OutputFolder::Written>& outputs);

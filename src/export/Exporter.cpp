@@ -30,12 +30,15 @@ constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
 constexpr std::uint64_t kProgressStep = std::uint64_t{16} << 20;
 
 struct Run {
-  Run(const ExportRequest& r, const ProgressFn& p, const std::atomic<bool>* c, const db::Database& d, OutputFolder& o)
-      : request(r), progress(p), cancel(c), database(d), out(o) {}
+  Run(const ExportRequest& r, const ProgressFn& p, const std::atomic<bool>* c, bool t, OutputFolder& o)
+      : request(r), progress(p), cancel(c), types(t), out(o) {}
   const ExportRequest& request;
   const ProgressFn& progress;
   const std::atomic<bool>* cancel;
-  const db::Database& database;
+  // Several types: the manifest, the report and the output names say each
+  // one's type.
+  const bool types;
+  const db::Database* database = nullptr;  // the type being exported
   OutputFolder& out;
   OutputFile* manifest = nullptr;
   ExportSummary summary;
@@ -52,8 +55,14 @@ struct Run {
     progress(told);
   }
   void Problem(const std::string& where, const std::string& what) { log.problems.push_back(where + ": " + what); }
-  void Line(const ManifestRow& row) {
-    const std::string line = ManifestLine(row);
+  int Type() const { return database->Where().type; }
+  // "stream {GUID}, 0", after the type where there are several.
+  std::string StreamPlace(const records::StreamKey& key) const {
+    return (types ? db::TypeText(Type()) + " " : std::string()) + "stream " + FormatStreamId(key.guid, key.index);
+  }
+  void Line(ManifestRow row) {
+    row.type = Type();
+    const std::string line = ManifestLine(row, types);
     if (!manifest->Write(line.data(), line.size())) writeFailed = true;
   }
 };
@@ -200,7 +209,7 @@ void AddDamage(Run& run, const std::string& stream, const std::string& relative,
   if (!InRange(run.request, range)) return;
   const std::int64_t lost =
       range.TimeLostWithin(run.request.from.value_or(INT64_MIN), run.request.to.value_or(INT64_MAX));
-  run.log.damage.push_back({stream, relative, block, range});
+  run.log.damage.push_back({stream, relative, block, range, run.Type()});
   ++run.summary.damagedRanges;
   run.summary.damagedBytes += range.Bytes();
   run.summary.timeLost = db::AddSaturating(run.summary.timeLost, lost);
@@ -214,10 +223,10 @@ void AddDamage(Run& run, const std::string& stream, const std::string& relative,
 }
 
 void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
-  const std::string path = run.database.BlockFilePath(block, db::BlockFileKind::Data);
-  const std::string relative = run.database.Relative(path);
+  const std::string path = run.database->BlockFilePath(block, db::BlockFileKind::Data);
+  const std::string relative = run.database->Relative(path);
   const std::string stream = FormatStreamId(key.guid, key.index);
-  const db::SchemaEntry* record = run.database.FindBlock(block);
+  const db::SchemaEntry* record = run.database->FindBlock(block);
   const std::int64_t blockStart = record ? record->startTime : 0, blockEnd = record ? record->endTime : 0;
   Tovi::FileIo file;
   if (!file.Open(path)) {
@@ -236,7 +245,7 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
   });
   const std::uint64_t size = file.Size();
   const std::int32_t lastNode = ReadBlockHeader(file).LastNodeOffset();
-  BlockExport exporter(run, file, size, lastNode, block, stream, relative, StreamFileStem(key));
+  BlockExport exporter(run, file, size, lastNode, block, stream, relative, (run.types ? "type" + std::to_string(run.Type()) + "_" : std::string()) + StreamFileStem(key));
   const db::DataFileDamage damage = db::WalkDataDamage(path, file, true, blockStart, blockEnd, &exporter);
   run.log.sources.push_back(DescribeSource(path, relative, sourceHash.get()));
 
@@ -264,45 +273,68 @@ ExportSummary Fail(ExportStatus status, std::string message) {
 }  // namespace
 
 ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& progress, const std::atomic<bool>* cancel) {
-  std::optional<db::Database> database = db::Database::Open(request.source);
-  if (!database) return Fail(ExportStatus::NoDatabase, "no database at " + request.source);
-  if (!database->Schema().Usable())
-    return Fail(ExportStatus::NoDatabase, request.source + ": " + db::kSchemaCut);
-  const std::vector<StreamJob> jobs = SelectStreams(*database, request.stream, request.block);
-  if (jobs.empty()) return Fail(ExportStatus::NothingMatches, "no stream or block of the database matches");
+  const std::optional<db::Tree> tree = db::Tree::Open(request.source);
+  if (!tree) return Fail(ExportStatus::NoDatabase, "no database at " + request.source);
+  // Each type's jobs; with several types, a type whose schema is cut short
+  // is a problem and the others are exported.
+  struct TypeJobs {
+    const db::Database* database;
+    std::vector<StreamJob> jobs;
+  };
+  std::vector<TypeJobs> types;
+  std::vector<std::string> cutTypes;
+  bool anyJob = false;
+  for (const db::Database& database : tree->types) {
+    if (!database.Schema().Usable()) {
+      if (!tree->SeveralTypes()) return Fail(ExportStatus::NoDatabase, request.source + ": " + db::kSchemaCut);
+      cutTypes.push_back(database.Relative(database.Where().schemaFile));
+      continue;
+    }
+    types.push_back({&database, SelectStreams(database, request.stream, request.block)});
+    anyJob = anyJob || !types.back().jobs.empty();
+  }
+  if (types.empty()) return Fail(ExportStatus::NoDatabase, request.source + ": " + db::kSchemaCut);
+  if (!anyJob) return Fail(ExportStatus::NothingMatches, "no stream or block of the database matches");
 
   OutputFolder out;
   std::string message;
-  const std::string databaseFolder = database->Where().root + "/Database";
+  const std::string databaseFolder = tree->root + "/Database";
   if (ExportStatus status = out.Prepare(request.outDir, databaseFolder, request.force, message);
       status != ExportStatus::Done)
     return Fail(status, message);
 
-  Run run{request, progress, cancel, *database, out};
-  run.log.databaseRoot = database->Where().root;
-  const std::string schema = database->Where().schemaFile;
-  auto schemaHash = HashFile(schema);
-  run.log.sources.push_back(DescribeSource(schema, database->Relative(schema), schemaHash ? schemaHash->sha256 : ""));
-  for (const StreamJob& job : jobs)
-    for (std::uint32_t block : job.blocks) {
-      Tovi::FileIo file;
-      if (file.Open(database->BlockFilePath(block, db::BlockFileKind::Data))) run.told.total += file.Size();
-    }
+  Run run{request, progress, cancel, tree->SeveralTypes(), out};
+  run.log.databaseRoot = tree->root;
+  for (const std::string& schema : cutTypes) run.Problem(schema, db::kSchemaCut);
+  for (const TypeJobs& type : types) {
+    if (run.types) run.log.types.push_back(type.database->Where().type);
+    const std::string schema = type.database->Where().schemaFile;
+    auto schemaHash = HashFile(schema);
+    run.log.sources.push_back(
+        DescribeSource(schema, type.database->Relative(schema), schemaHash ? schemaHash->sha256 : ""));
+    for (const StreamJob& job : type.jobs)
+      for (std::uint32_t block : job.blocks) {
+        Tovi::FileIo file;
+        if (file.Open(type.database->BlockFilePath(block, db::BlockFileKind::Data))) run.told.total += file.Size();
+      }
+  }
   run.manifest = out.File(kManifestName);
-  const std::string header = ManifestHeader();
+  const std::string header = ManifestHeader(run.types);
   if (!run.manifest || !run.manifest->Write(header.data(), header.size()))
     return Fail(ExportStatus::WriteFailed, "cannot write into the output folder " + request.outDir);
   run.Tell(0, true);
 
-  for (const StreamJob& job : jobs) {
-    for (const std::string& problem : job.problems)
-      run.Problem("stream " + FormatStreamId(job.key.guid, job.key.index), problem);
-    for (std::uint32_t block : job.blocks) {
-      if (run.Cancelled() || run.writeFailed) break;
-      run.told.block = block;
-      ExportBlock(run, block, job.key);
-      run.walkedBefore += run.log.sources.back().size;
-      run.Tell(run.walkedBefore, true);
+  for (const TypeJobs& type : types) {
+    run.database = type.database;
+    for (const StreamJob& job : type.jobs) {
+      for (const std::string& problem : job.problems) run.Problem(run.StreamPlace(job.key), problem);
+      for (std::uint32_t block : job.blocks) {
+        if (run.Cancelled() || run.writeFailed) break;
+        run.told.block = block;
+        ExportBlock(run, block, job.key);
+        run.walkedBefore += run.log.sources.back().size;
+        run.Tell(run.walkedBefore, true);
+      }
     }
   }
   ExportSummary& summary = run.summary;

@@ -50,6 +50,7 @@ StreamTimeline BuildStream(const db::Database& database, const db::Database::Str
   StreamTimeline line;
   line.key = stream.key;
   line.text = FormatStreamId(stream.key.guid, stream.key.index);
+  line.type = database.Where().type;
   const auto& entries = database.Blocks();
 
   BlockSpans blocks;

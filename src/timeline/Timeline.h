@@ -70,6 +70,7 @@ struct DamagedTime {
 struct StreamTimeline {
   records::StreamKey key;
   std::string text;                // as the views show a StreamId
+  int type = 0;                    // the database type 1 to 4 whose schema lists it; 0 when unknown
   BlockSpans blocks;               // chain order: by nOrder, then schema position; those within the window
   std::vector<TimeRange> recorded; // merged, sorted, within the window
   std::vector<TimeRange> gaps;

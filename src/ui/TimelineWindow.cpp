@@ -200,7 +200,8 @@ void TimelineWindow::ShowBlock(std::size_t stream, std::size_t block, std::int64
 void TimelineWindow::ExportBlock(std::size_t stream, std::size_t block) {
   if (!export_ || stream >= view_->Streams().size() || block >= view_->Streams()[stream].blocks.size()) return;
   footage::ExportRequest request;
-  request.source = database_->Where().root;
+  // The window's own type: the root would name every type of the tree.
+  request.source = database_->Where().schemaFile;
   request.block = view_->Streams()[stream].blocks[block].id;
   export_(std::move(request));
 }
@@ -208,7 +209,7 @@ void TimelineWindow::ExportBlock(std::size_t stream, std::size_t block) {
 void TimelineWindow::ExportShownTime(std::optional<std::size_t> stream) {
   if (!export_ || (stream && *stream >= view_->Streams().size())) return;
   footage::ExportRequest request;
-  request.source = database_->Where().root;
+  request.source = database_->Where().schemaFile;
   if (stream) request.stream = view_->Streams()[*stream].text;
   request.from = view_->Scale().Start();
   request.to = view_->Scale().End();
