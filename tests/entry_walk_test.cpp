@@ -1,4 +1,5 @@
-// The one walk over the entries of blob index and timeline files.
+// The one walk over the entries of blob index and timeline files, and the one
+// walk over the schema's grid of block records.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -6,7 +7,9 @@
 #include <optional>
 
 #include "base/FileIo.h"
+#include "kinds/SchemaKind.h"
 #include "support/BlockFixtures.h"
+#include "support/SchemaFixtures.h"
 #include "support/TempDir.h"
 #include "views/EntryWalk.h"
 
@@ -93,6 +96,57 @@ TEST_P(EntryWalkTest, VisitsTheEntriesAndSaysWhereAndWhyItStopped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntryWalkTest, testing::ValuesIn(kEntryWalkCases), CaseName<EntryWalkCase>);
+
+struct SchemaGridCase {
+  const char* name;
+  std::uint32_t rows, cols;
+  std::optional<std::uint32_t> blockCount;  // default: the records written
+  std::size_t records;
+  std::size_t cutBytes;
+  std::uint64_t slots, claimed, held;
+};
+
+const SchemaGridCase kSchemaGridCases[] = {
+    {"all records", 2, 2, {}, 3, 0, 4, 3, 3},
+    {"count past the grid", 1, 2, 3, 3, 0, 2, 2, 2},
+    {"count below the records", 4, 4, 1, 3, 0, 16, 1, 1},
+    {"empty grid", 0, 16, {}, 3, 0, 0, 0, 0},
+    {"the file ends inside the last record", 4, 4, {}, 3, 8 + 4 + 1, 16, 3, 2},
+    {"a count the file does not hold", 65536, 65536, 0xFFFFFFFF, 2, 0, 1ull << 32, 0xFFFFFFFF, 2},
+};
+
+class SchemaGridTest : public testing::TestWithParam<SchemaGridCase> {};
+
+TEST_P(SchemaGridTest, VisitsTheRecordsTheFileHoldsInFull) {
+  const SchemaGridCase& c = GetParam();
+  SchemaSpec spec;
+  spec.allocRowSize = c.rows;
+  spec.allocColSize = c.cols;
+  spec.blockCount = c.blockCount;
+  spec.blocks.resize(c.records);
+  for (std::size_t i = 0; i < c.records; ++i) spec.blocks[i].blockId = std::uint32_t(i + 1);
+  std::vector<std::uint8_t> bytes = spec.Bytes();
+  // The checksum trailer and stored checksum follow the records; a cut takes
+  // them first.
+  bytes.resize(bytes.size() - c.cutBytes);
+  TempDir dir;
+  Tovi::FileIo file;
+  ASSERT_TRUE(file.Open(dir.Write("x.scm", bytes)));
+
+  const kinds::SchemaGrid grid = kinds::SchemaGridOf(bytes.data(), file.Size());
+  EXPECT_EQ(grid.slots, c.slots);
+  EXPECT_EQ(grid.claimed, c.claimed);
+  EXPECT_EQ(grid.held, c.held);
+  Positions visited;
+  grid.Walk(file, [&](std::uint64_t at, const auto& record) {
+    EXPECT_EQ(records::GetU32(record.data(), records::SchemaBlock::BlockId), visited.size() + 1);
+    visited.push_back(at);
+  });
+  ASSERT_EQ(visited.size(), c.held);
+  for (std::size_t i = 0; i < visited.size(); ++i) EXPECT_EQ(visited[i], 65 + 101 * i);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SchemaGridTest, testing::ValuesIn(kSchemaGridCases), CaseName<SchemaGridCase>);
 
 }  // namespace
 }  // namespace merovin::test
