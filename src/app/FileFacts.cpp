@@ -9,7 +9,6 @@
 #include "records/Layouts.h"
 #include "views/BlobEntryViews.h"
 #include "views/BlockHeader.h"
-#include "views/Bytes.h"
 #include "views/LastWriteBlockView.h"
 #include "views/ResyncScan.h"
 #include "views/SchemaView.h"
@@ -17,12 +16,23 @@
 namespace merovin {
 namespace {
 
-std::uint32_t HeaderSizeOf(ViewKind view) {
+// The header a view's file opens with: its size and its uStructSize field,
+// which must hold that size.
+struct HeaderRecord {
+  std::uint32_t size;
+  records::Field structSize;
+};
+
+static_assert(records::BlockHeader::kSize >= records::SchemaHeader::kSize &&
+              records::BlockHeader::kSize >= records::LastWriteBlockHeader::kSize);
+
+HeaderRecord HeaderRecordOf(ViewKind view) {
   switch (view) {
-    case ViewKind::Schema: return kSchemaHeaderSize;
-    case ViewKind::LastWriteBlock: return kLastWriteBlockHeaderSize;
-    case ViewKind::None: return 0;
-    default: return kBlockHeaderSize;
+    case ViewKind::Schema: return {records::SchemaHeader::kSize, records::SchemaHeader::StructSize};
+    case ViewKind::LastWriteBlock:
+      return {records::LastWriteBlockHeader::kSize, records::LastWriteBlockHeader::StructSize};
+    case ViewKind::None: return {0, records::BlockHeader::StructSize};
+    default: return {records::BlockHeader::kSize, records::BlockHeader::StructSize};
   }
 }
 
@@ -61,7 +71,8 @@ FileFacts DescribeShownFile(ViewKind view, const std::string& path, const Table&
   if (!file.Open(path)) return facts;
   facts.opened = true;
   facts.size = file.Size();
-  const std::uint32_t headerSize = HeaderSizeOf(view);
+  const HeaderRecord record = HeaderRecordOf(view);
+  const std::uint32_t headerSize = record.size;
   std::array<std::uint8_t, kBlockHeaderSize> header{};
   const std::size_t got = file.Read(header.data(), headerSize);
   if (got < headerSize) {
@@ -70,7 +81,7 @@ FileFacts DescribeShownFile(ViewKind view, const std::string& path, const Table&
                     std::to_string(headerSize) + ")";
     return facts;
   }
-  if (const std::uint32_t stated = LoadU32(header.data()); stated != headerSize) {
+  if (const std::uint32_t stated = records::GetU32(header.data(), record.structSize); stated != headerSize) {
     facts.problem = "not a database file (uStructSize is " + std::to_string(stated) + ", not " +
                     std::to_string(headerSize) + ")";
     return facts;

@@ -1,9 +1,9 @@
 #include "check/EntryChecks.h"
 
 #include <algorithm>
-#include <array>
 
 #include "records/Access.h"
+#include "views/EntryWalk.h"
 #include "views/ValueForms.h"
 
 namespace merovin::check {
@@ -11,9 +11,7 @@ namespace {
 
 using records::BlobIndexEntry;
 using records::BlobTimelineEntry;
-static_assert(BlobIndexEntry::kSize == BlobTimelineEntry::kSize &&
-              BlobIndexEntry::StartTime.offset == BlobTimelineEntry::StartTime.offset);
-constexpr std::uint32_t kEntrySize = BlobIndexEntry::kSize;
+static_assert(BlobIndexEntry::StartTime.offset == BlobTimelineEntry::StartTime.offset);
 
 std::string Grouped(std::uint64_t v) { return FormatGroupedNumber(static_cast<std::int64_t>(v)); }
 
@@ -57,7 +55,7 @@ class EntryCheck {
     if (cutAt)
       Report("file-cut", *cutAt,
              "entries: expected up to nLastNodeOffset " + std::to_string(f_.header.LastNodeOffset()) + " + " +
-                 std::to_string(kEntrySize) + " bytes, the file ends inside the entry at " + Grouped(*cutAt));
+                 std::to_string(kBlobEntrySize) + " bytes, the file ends inside the entry at " + Grouped(*cutAt));
   }
 
  private:
@@ -89,18 +87,14 @@ class EntryCheck {
 
 void CheckEntries(Reporter& r, const EntryFile& f, const std::vector<std::uint64_t>* nodeStarts) {
   EntryCheck check(r, f, nodeStarts);
-  const std::int64_t last = f.header.LastNodeOffset();
-  std::array<std::uint8_t, kEntrySize> entry{};
+  // The views' walk: the file's end bounds it whatever the header says.
+  const EntryWalkResult walked = EntryWalk(f.file, f.header).Run([&](std::uint64_t at, const BlobEntry& entry) {
+    if (r.Cancelled()) return false;
+    check.Entry(at, entry.data());
+    return true;
+  });
   std::optional<std::uint64_t> cutAt;
-  // Entries lie end to end from nFirstNodeOffset to nLastNodeOffset; the
-  // file's end bounds the walk whatever the header says.
-  for (std::int64_t at = f.header.FirstNodeOffset(); at <= last && !r.Cancelled(); at += kEntrySize) {
-    if (!f.file.SeekFromBegin(at) || f.file.Read(entry.data(), entry.size()) != entry.size()) {
-      cutAt = static_cast<std::uint64_t>(at);
-      break;
-    }
-    check.Entry(static_cast<std::uint64_t>(at), entry.data());
-  }
+  if (walked.end == WalkEnd::FileEnded) cutAt = walked.position;
   check.End(cutAt);
 }
 

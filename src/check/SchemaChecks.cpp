@@ -101,8 +101,7 @@ void CheckSchemaFile(Reporter& r) {
   r.Read(file.Size());
   CheckStructSize(r, path, schema);
   const std::uint32_t count = schema.HeaderU32(SchemaHeader::BlockCount);
-  const std::uint64_t grid =
-      std::uint64_t{schema.HeaderU32(SchemaHeader::AllocColSize)} * schema.HeaderU32(SchemaHeader::AllocRowSize);
+  const std::uint64_t grid = kinds::SchemaGridOf(schema.header.data(), file.Size()).slots;
   if (count > grid)
     r.Report("schema.block-count", path, SchemaHeader::BlockCount.offset, std::nullopt,
              "BlockCount: expected at most " + Grouped(grid) + " (AllocColSize x AllocRowSize), found " +

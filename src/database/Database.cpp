@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/FileIo.h"
+#include "kinds/SchemaKind.h"
 #include "records/Access.h"
 
 namespace merovin::db {
@@ -36,20 +37,12 @@ SchemaFile ReadSchemaFile(const std::string& path) {
   schema.size = file.Size();
   file.Read(schema.header.data(), schema.header.size());
 
-  // The grid of AllocRowSize rows of AllocColSize slots holds at most
-  // BlockCount records; a record the file does not hold in full ends it.
-  const std::uint64_t slots =
-      std::uint64_t{schema.HeaderU32(SchemaHeader::AllocRowSize)} * schema.HeaderU32(SchemaHeader::AllocColSize);
-  const std::uint64_t count = std::min<std::uint64_t>(slots, schema.HeaderU32(SchemaHeader::BlockCount));
-  schema.claimed = count;
-  const std::uint64_t held = schema.size > SchemaHeader::kSize ? (schema.size - SchemaHeader::kSize) / SchemaBlock::kSize : 0;
-  schema.blocks.reserve(static_cast<std::size_t>(std::min(count, held)));
-  file.SeekFromBegin(SchemaHeader::kSize);
-  std::array<std::uint8_t, SchemaBlock::kSize> record{};
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (file.Read(record.data(), record.size()) != record.size()) break;
-    schema.blocks.push_back(SchemaEntry::FromRecord(record.data(), SchemaHeader::kSize + i * SchemaBlock::kSize));
-  }
+  const kinds::SchemaGrid grid = kinds::SchemaGridOf(schema.header.data(), schema.size);
+  schema.claimed = grid.claimed;
+  schema.blocks.reserve(static_cast<std::size_t>(grid.held));
+  grid.Walk(file, [&](std::uint64_t at, const auto& record) {
+    schema.blocks.push_back(SchemaEntry::FromRecord(record.data(), at));
+  });
   return schema;
 }
 

@@ -28,6 +28,16 @@ SchemaLayout SchemaLayoutOf(const std::uint8_t* header) {
   return layout;
 }
 
+SchemaGrid SchemaGridOf(const std::uint8_t* header, std::uint64_t fileSize) {
+  SchemaGrid grid;
+  grid.slots = std::uint64_t{records::GetU32(header, SchemaHeader::AllocRowSize)} *
+               records::GetU32(header, SchemaHeader::AllocColSize);
+  grid.claimed = std::min<std::uint64_t>(grid.slots, records::GetU32(header, SchemaHeader::BlockCount));
+  const std::uint64_t inFile = fileSize > kSchemaStructSize ? (fileSize - kSchemaStructSize) / SchemaBlock::kSize : 0;
+  grid.held = std::min(grid.claimed, inFile);
+  return grid;
+}
+
 ChecksumVerdict VerifySchemaChecksum(Tovi::FileIo& file, const std::uint8_t* header) {
   ChecksumVerdict verdict;
   verdict.layout = SchemaLayoutOf(header);

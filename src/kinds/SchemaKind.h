@@ -4,6 +4,8 @@
 // verification of that checksum. The schema view and the check both read
 // the checksum through here, so they cannot disagree on which bytes it
 // covers.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +33,30 @@ struct SchemaLayout {
 
 // Sums in 64 bits, so that no count or size in the header can wrap them.
 SchemaLayout SchemaLayoutOf(const std::uint8_t* header);
+
+// The grid of AllocRowSize rows of AllocColSize slots, walked row by row,
+// holds at most BlockCount records, from the end of the header on.
+struct SchemaGrid {
+  std::uint64_t slots = 0;    // AllocRowSize x AllocColSize
+  std::uint64_t claimed = 0;  // BlockCount, at most the slots
+  std::uint64_t held = 0;     // of those, the records the file holds in full
+
+  // Calls visit(position, record) for each claimed record in file order; a
+  // record the file does not hold in full is not visited and ends the walk.
+  template <class Visit>
+  void Walk(Tovi::FileIo& file, Visit&& visit) const {
+    using records::SchemaBlock;
+    std::array<std::uint8_t, SchemaBlock::kSize> record{};
+    file.SeekFromBegin(kSchemaStructSize);
+    for (std::uint64_t i = 0; i < claimed; ++i) {
+      if (file.Read(record.data(), record.size()) != record.size()) break;
+      visit(kSchemaStructSize + i * SchemaBlock::kSize, record);
+    }
+  }
+};
+
+// Sums and products in 64 bits, so that no count in the header can wrap them.
+SchemaGrid SchemaGridOf(const std::uint8_t* header, std::uint64_t fileSize);
 
 // Why the stored checksum does not verify; the first fault met, in the
 // order the verification reads.

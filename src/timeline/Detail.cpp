@@ -1,7 +1,6 @@
 // The detail of a stream's timeline, read from its block files: events from
 // the timeline files, damaged time from the data files.
 #include <algorithm>
-#include <array>
 #include <map>
 
 #include "base/FileIo.h"
@@ -9,6 +8,7 @@
 #include "records/Access.h"
 #include "timeline/Timeline.h"
 #include "views/BlockHeader.h"
+#include "views/EntryWalk.h"
 
 namespace merovin::timeline {
 namespace {
@@ -20,23 +20,18 @@ struct Entry {
   std::uint32_t recType = 0;
 };
 
-// The entries of a timeline file as its view walks them: from
-// nFirstNodeOffset while their start lies at or before nLastNodeOffset,
-// none that the file holds only in part. False when the file cannot be
-// opened.
+// The entries of a timeline file as its view walks them (the entry walk).
+// False when the file cannot be opened.
 bool ReadTimelineEntries(const std::string& path, std::vector<Entry>& entries) {
   Tovi::FileIo file;
   if (!file.Open(path)) return false;
   const BlockHeader header = ReadBlockHeader(file);
-  file.SeekFromBegin(header.FirstNodeOffset());
-  const std::int32_t last = header.LastNodeOffset();
-  std::array<std::uint8_t, BlobTimelineEntry::kSize> e{};
-  for (std::uint64_t at = file.Tell(); WalkPosition(at) <= last; at = file.Tell()) {
-    if (file.Read(e.data(), e.size()) != e.size()) break;
+  EntryWalk(file, header).Run([&](std::uint64_t, const BlobEntry& e) {
     const std::int64_t start = records::GetS64(e.data(), BlobTimelineEntry::StartTime);
     const std::int64_t end = records::GetS64(e.data(), BlobTimelineEntry::EndTime);
     entries.push_back({{start, std::max(start, end)}, records::GetU32(e.data(), BlobTimelineEntry::RecType)});
-  }
+    return true;
+  });
   return true;
 }
 

@@ -14,7 +14,6 @@
 namespace merovin {
 
 constexpr std::uint32_t kVideoStreamInfoSize = records::VideoStreamInfo::kSize;
-static_assert(kChunkNodeSize == records::ChunkNode::kSize);
 
 // A node row stores the node, then its first stream info (flag
 // kRowHasExtra when it has one): kChunkRowSize bytes.

@@ -9,6 +9,7 @@ namespace merovin {
 namespace {
 
 // 77 little-endian: 0x4D, then three zero bytes.
+static_assert(kChunkNodeSize < 0x100, "the scan looks for one non-zero byte, then three zero bytes");
 constexpr unsigned char kFirstByte = static_cast<unsigned char>(kChunkNodeSize);
 // Bytes of a piece kept for the next one, so that a value straddling two
 // pieces is still found.

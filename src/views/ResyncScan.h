@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "base/FileIo.h"
+#include "records/Layouts.h"
 
 namespace merovin {
 
-// The value of a chunk node's size field: the node's own size.
-constexpr std::uint32_t kChunkNodeSize = 77;
+// The value of a chunk node's size field: the node's own size, 77.
+constexpr std::uint32_t kChunkNodeSize = records::ChunkNode::kSize;
 
 // The pieces in which the scan reads: the first is small, so that a find just
 // behind the start costs little; each next piece is as large as all read

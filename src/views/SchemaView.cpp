@@ -104,23 +104,9 @@ void ShowSchemaFile(const std::string& path, ViewTarget& out) {
   out.header.AddTextRow({"CRC", StoredChecksumText(file, kinds::SchemaLayoutOf(header.data()).recordsEnd)});
   out.header.AddTextRow({"CRC Verfication", FormatDec(static_cast<std::uint32_t>(VerifySchemaChecksum(file, header.data())))});
 
-  // The grid of AllocRowSize rows of AllocColSize slots, walked row by row,
-  // holds at most BlockCount records; a record the file does not hold in
-  // full gets no row and ends the walk.
-  const std::uint64_t slots = std::uint64_t{records::GetU32(header.data(), SchemaHeader::AllocRowSize)} *
-                              records::GetU32(header.data(), SchemaHeader::AllocColSize);
-  const std::uint64_t count = std::min<std::uint64_t>(slots, records::GetU32(header.data(), SchemaHeader::BlockCount));
-  const std::uint64_t size = file.Size();
-  const std::uint64_t held = size > kSchemaHeaderSize ? (size - kSchemaHeaderSize) / kSchemaBlockSize : 0;
-  out.contents.ReserveRecords(static_cast<std::size_t>(std::min(count, held)));
-  file.SeekFromBegin(kSchemaHeaderSize);
-  std::array<std::uint8_t, kSchemaBlockSize> block{};
-  for (std::uint64_t i = 0; i < count; ++i) {
-    block.fill(0);
-    records::PutU32(block.data(), SchemaBlock::BlockId, kNoBlockId);
-    if (file.Read(block.data(), block.size()) != block.size()) break;
-    out.contents.AddRecordRow(block, kSchemaHeaderSize + i * kSchemaBlockSize);
-  }
+  const kinds::SchemaGrid grid = kinds::SchemaGridOf(header.data(), file.Size());
+  out.contents.ReserveRecords(static_cast<std::size_t>(grid.held));
+  grid.Walk(file, [&](std::uint64_t at, const auto& record) { out.contents.AddRecordRow(record, at); });
 }
 
 int CompareSchemaBlocks(const std::uint8_t* a, const std::uint8_t* b, int column) {

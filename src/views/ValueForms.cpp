@@ -6,6 +6,7 @@
 
 #include "base/Digits.h"
 #include "base/LocalTimeCache.h"
+#include "records/Layouts.h"
 
 namespace merovin {
 namespace {
@@ -161,21 +162,23 @@ std::string_view MountStateName(std::uint32_t state) {
 }
 
 std::string_view BlockTypeName(std::uint32_t type) {
+  using H = records::BlockHeader;
   switch (type) {
-    case 0x1: return "Blob Index";
-    case 0x1000: return "Blob Data (Normal)";
-    case 0x2000: return "Blob Data (Event)";
-    case 0x3000: return "Blob Data (All)";
-    case 0x1000000: return "Blob Timeline";
+    case H::kTypeIndex: return "Blob Index";
+    case H::kTypeDataNormal: return "Blob Data (Normal)";
+    case H::kTypeDataEvent: return "Blob Data (Event)";
+    case H::kTypeDataAll: return "Blob Data (All)";
+    case H::kTypeTimeline: return "Blob Timeline";
     default: return {};
   }
 }
 
 std::string_view EncTypeName(std::uint16_t type) {
+  using Info = records::VideoStreamInfo;
   switch (type) {
-    case 2: return "I";
-    case 3: return "P";
-    case 4: return "B";
+    case Info::kEncI: return "I";
+    case Info::kEncP: return "P";
+    case Info::kEncB: return "B";
     default: return {};
   }
 }
