@@ -11,6 +11,9 @@ packages=(
   qt6-base-dev qt6-svg-dev  # the timeline window saves its picture as SVG too
   clang libclang-rt-dev
   libssl-dev ffmpeg  # SHA-256 of the footage export; the export tests decode real footage
+  libtsk-dev libewf-dev  # disk images: The Sleuth Kit (volumes, filesystems) and libewf (E01)
+  # the image tests make their images with these, never by mounting
+  e2fsprogs dosfstools mtools fdisk ntfs-3g ewf-tools
 )
 packages+=("$@")
 if [[ "${MEROVIN_WITH_X:-0}" == 1 ]]; then

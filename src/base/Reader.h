@@ -40,12 +40,16 @@ struct EntryStat {
   // Kind None only: why the kind is not known, as the system words it
   // ("No such file or directory").
   std::string error;
+  // The filesystem marks the entry deleted but still lists it (inside a
+  // disk image); its bytes are what the filesystem still maps.
+  bool deleted = false;
 };
 
 // One entry of a folder.
 struct FolderEntry {
   std::string name;
   EntryKind kind = EntryKind::None;
+  bool deleted = false;  // listed by its filesystem, marked deleted (see EntryStat)
 };
 
 }  // namespace Tovi

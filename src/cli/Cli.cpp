@@ -13,6 +13,9 @@
 #include "cli/ExportCommand.h"
 #include "cli/Printers.h"
 #include "cli/TimelineCommand.h"
+#ifdef MEROVIN_IMAGES
+#include "image/Images.h"
+#endif
 
 namespace merovin {
 namespace {
@@ -107,6 +110,10 @@ int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+#ifdef MEROVIN_IMAGES
+  // Paths running through a disk image are read inside it, in every command.
+  image::EnableImages();
+#endif
   CLI::App app{"Shows the files of a video recorder's database as two tables.", kProgram};
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1);

@@ -8,6 +8,7 @@
 
 #include "base/HostFiles.h"
 #include "base/Separator.h"
+#include "source/Containers.h"
 
 namespace merovin::source {
 namespace {
@@ -93,14 +94,32 @@ Mount::~Mount() {
   std::erase_if(registry.mounts, [this](const Mounted& m) { return m.id == id_; });
 }
 
-EntryStat Stat(const std::string& path) {
+namespace {
+
+// Asks the source that claims the path; when the host could not answer
+// because the path runs through a file holding a tree of its own (a disk
+// image), that file is mounted and asked again. Paths that the host answers
+// cost nothing more.
+template <typename Ask, typename Failed>
+auto Answer(const std::string& path, Ask ask, Failed failed) {
   const Claim claim = ClaimOf(path);
-  return claim.Answering().Stat(claim.path);
+  auto answer = ask(claim);
+  if (failed(answer) && !claim.mounted && MountContainerOf(path)) answer = ask(ClaimOf(path));
+  return answer;
+}
+
+}  // namespace
+
+EntryStat Stat(const std::string& path) {
+  return Answer(
+      path, [](const Claim& claim) { return claim.Answering().Stat(claim.path); },
+      [](const EntryStat& entry) { return entry.kind == EntryKind::None; });
 }
 
 Listing List(const std::string& folder, std::size_t limit) {
-  const Claim claim = ClaimOf(folder);
-  Listing listing = claim.Answering().List(claim.path, limit);
+  Listing listing = Answer(
+      folder, [limit](const Claim& claim) { return claim.Answering().List(claim.path, limit); },
+      [](const Listing& answer) { return !answer.listed; });
   if (listing.entries.size() > limit) {
     listing.entries.resize(limit);
     listing.truncated = true;
@@ -111,9 +130,14 @@ Listing List(const std::string& folder, std::size_t limit) {
 }
 
 std::unique_ptr<Reader> Open(const std::string& path, std::string* error) {
-  const Claim claim = ClaimOf(path);
   std::string why;
-  std::unique_ptr<Reader> reader = claim.Answering().Open(claim.path, why);
+  std::unique_ptr<Reader> reader = Answer(
+      path,
+      [&why](const Claim& claim) {
+        why.clear();
+        return claim.Answering().Open(claim.path, why);
+      },
+      [](const std::unique_ptr<Reader>& opened) { return opened == nullptr; });
   if (!reader && error != nullptr) *error = std::move(why);
   return reader;
 }

@@ -1,0 +1,33 @@
+#pragma once
+// Expert Witness (EWF, .E01 ...) images through libewf: the signature, the
+// segment files found from the first, and the media hashes that the
+// acquiring tool stored, computed again on request.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace merovin::image {
+
+// Whether the file starts with an EWF segment's signature.
+bool LooksLikeEwf(const std::string& path);
+
+// Every segment of the EWF image whose first segment is path, in order (as
+// libewf finds them by name); empty when none is found.
+std::vector<std::string> EwfSegments(const std::string& path);
+
+// Called now and then with the bytes read so far and the media size.
+using VerifyProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+struct EwfVerification {
+  bool hashStored = false;  // the image stores an MD5 or a SHA-1 of its media
+  bool checked = false;     // the media was read whole and hashed
+  bool matches = false;     // every stored hash equals the computed one
+  std::string problem;      // why the image could not be read whole
+};
+
+// Reads the stored hashes; with compute, reads the whole media and compares.
+EwfVerification VerifyEwf(const std::string& path, bool compute, const VerifyProgress& progress);
+
+}  // namespace merovin::image

@@ -1,0 +1,117 @@
+#include "image/Image.h"
+
+#include <set>
+
+#include "image/Ewf.h"
+
+namespace merovin::image {
+namespace {
+
+std::string TskError() {
+  const char* text = tsk_error_get();
+  std::string error = text != nullptr ? text : "not readable";
+  tsk_error_reset();
+  return error;
+}
+
+// The partition's number as the system counts it: a primary slot gives 1
+// to 4, the logical partitions of an extended chain follow from 5, a GPT
+// entry its index plus one.
+std::string PartitionName(const TSK_VS_INFO* vs, const TSK_VS_PART_INFO* part, int& logical) {
+  if (vs->vstype == TSK_VS_TYPE_DOS && part->table_num > 0) return "p" + std::to_string(5 + logical++);
+  return "p" + std::to_string(static_cast<int>(part->slot_num) + 1);
+}
+
+void OpenFilesystem(Volume& volume, TSK_FS_INFO* fs) {
+  if (fs == nullptr) {
+    volume.problem = TskError();
+    return;
+  }
+  volume.fs = fs;
+  const char* name = tsk_fs_type_toname(fs->ftype);
+  volume.filesystem = name != nullptr ? name : "unknown";
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::Open(const std::string& path, std::string& error) {
+  std::shared_ptr<Image> image(new Image);
+  image->path_ = path;
+  // An EWF image is opened with all its segments, found from the first by
+  // their names; anything else opens as raw, and a first piece named .001
+  // brings the pieces that follow it.
+  const bool ewf = LooksLikeEwf(path);
+  image->img_ = tsk_img_open_utf8_sing(path.c_str(), ewf ? TSK_IMG_TYPE_EWF_EWF : TSK_IMG_TYPE_RAW, 0);
+  if (image->img_ == nullptr) {
+    error = path + ": " + TskError();
+    return nullptr;
+  }
+  image->size_ = image->img_->size > 0 ? static_cast<std::uint64_t>(image->img_->size) : 0;
+  if (ewf) {
+    image->format_ = "ewf";
+    image->segments_ = EwfSegments(path);
+  } else {
+    for (int i = 0; i < image->img_->num_img && image->img_->images != nullptr; ++i)
+      image->segments_.emplace_back(image->img_->images[i]);
+    image->format_ = image->segments_.size() > 1 ? "split-raw" : "raw";
+  }
+  if (image->segments_.empty()) image->segments_.push_back(path);
+  image->AddVolumes();
+  if (image->volumes_.empty()) {
+    error = path + ": neither a partition table nor a filesystem that can be read";
+    return nullptr;
+  }
+  return image;
+}
+
+void Image::AddVolumes() {
+  vs_ = tsk_vs_open(img_, 0, TSK_VS_TYPE_DETECT);
+  if (vs_ == nullptr) {
+    tsk_error_reset();
+    // A filesystem on the whole disk, or nothing that can be read.
+    TSK_FS_INFO* fs = tsk_fs_open_img(img_, 0, TSK_FS_TYPE_DETECT);
+    if (fs == nullptr) {
+      tsk_error_reset();
+      return;
+    }
+    Volume whole;
+    whole.name = kWholeDiskVolume;
+    whole.length = size_;
+    OpenFilesystem(whole, fs);
+    volumes_.push_back(std::move(whole));
+    return;
+  }
+  std::set<std::string> names;
+  int logical = 0;
+  for (TSK_PNUM_T i = 0; i < vs_->part_count && volumes_.size() < kMaxVolumes; ++i) {
+    const TSK_VS_PART_INFO* part = tsk_vs_part_get(vs_, i);
+    if (part == nullptr || (part->flags & TSK_VS_PART_FLAG_ALLOC) == 0) continue;
+    Volume volume;
+    volume.name = PartitionName(vs_, part, logical);
+    // Two entries claiming one number (a damaged table): the later one is
+    // named by its place in the list instead, so that every name is unique.
+    if (!names.insert(volume.name).second) {
+      volume.name = "v" + std::to_string(i);
+      names.insert(volume.name);
+    }
+    volume.offset = static_cast<std::uint64_t>(part->start) * vs_->block_size;
+    volume.length = static_cast<std::uint64_t>(part->len) * vs_->block_size;
+    OpenFilesystem(volume, tsk_fs_open_vol(part, TSK_FS_TYPE_DETECT));
+    volumes_.push_back(std::move(volume));
+  }
+}
+
+const Volume* Image::FindVolume(const std::string& name) const {
+  for (const Volume& volume : volumes_)
+    if (volume.name == name) return &volume;
+  return nullptr;
+}
+
+Image::~Image() {
+  for (Volume& volume : volumes_)
+    if (volume.fs != nullptr) tsk_fs_close(volume.fs);
+  if (vs_ != nullptr) tsk_vs_close(vs_);
+  if (img_ != nullptr) tsk_img_close(img_);
+}
+
+}  // namespace merovin::image
