@@ -11,6 +11,7 @@
 #include "cli/CheckCommand.h"
 #include "cli/Commands.h"
 #include "cli/ExportCommand.h"
+#include "cli/ImagesCommand.h"
 #include "cli/Printers.h"
 #include "cli/TimelineCommand.h"
 #ifdef MEROVIN_IMAGES
@@ -125,6 +126,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const CLI::App* check = AddCheckCommand(app, checkOptions);
   TimelineArgs timelineArgs;
   const CLI::App* timelineCommand = AddTimelineCommand(app, timelineArgs);
+  ImagesOptions imagesOptions;
+  const CLI::App* imagesCommand = AddImagesCommand(app, imagesOptions);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -138,6 +141,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   // Progress only for a person watching the terminal, never into a file.
   if (check->parsed()) return RunCheck(checkOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   if (timelineCommand->parsed()) return RunTimeline(timelineArgs, out, err);
+  if (imagesCommand->parsed())
+    return RunImages(imagesOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   return Show(options, out, err);
 }
 

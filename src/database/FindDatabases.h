@@ -1,0 +1,26 @@
+#pragma once
+// The databases that lie anywhere below a folder (a filesystem inside a
+// disk image, a copied drive): each is found by its tree, a "Database"
+// folder holding a type folder with its schema file, never by a name it was
+// given.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace merovin::db {
+
+struct FoundDatabase {
+  std::string root;      // the folder above "Database": the path every command takes
+  bool deleted = false;  // its Database folder is listed as deleted
+};
+
+struct FindLimits {
+  std::size_t maxDepth = 64;        // folders below the start
+  std::size_t maxFolders = 100000;  // folders listed in all
+};
+
+// In the order of a walk by sorted names; the walk never goes below a
+// database it found, nor past the limits (a filesystem loop ends there).
+std::vector<FoundDatabase> FindDatabases(const std::string& folder, const FindLimits& limits = {});
+
+}  // namespace merovin::db
