@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/ImagesCommand.h"
 #include "database/Location.h"
 #include "export/Sha256.h"
 #include "mkdb/Database.h"
@@ -179,6 +180,24 @@ TEST_F(DiskImages, AnImageListsItsVolumesAndEachVolumeItsFilesystem) {
   // A file that is no image is still only a file, with nothing below it.
   EXPECT_EQ(source::Stat(root_ + "/" + schema_ + "/below").kind, source::EntryKind::None);
   EXPECT_EQ(RunCliIn({"images", root_ + "/" + schema_}).status, kExitNoDatabase);
+}
+
+// An E01 stores the MD5 and SHA-1 of its media: --verify reads the whole
+// media and compares; one byte changed in a later segment fails it.
+TEST_F(DiskImages, VerifyComparesTheHashAnE01Stores) {
+  if (!HasTools({"mke2fs", "ewfacquire"})) GTEST_SKIP() << "mke2fs or ewfacquire missing";
+  const ProcessResult made = Shell(dir_.Path(),
+                                   "mke2fs -q -t ext4 -d tree disk.ext4 3M && "
+                                   "ewfacquire -u -q -t evidence -c none -S 1048576 disk.ext4 >/dev/null");
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string image = dir_.Join("evidence.E01");
+  const CliRun intact = RunCliIn({"images", image, "--format", "json", "--verify"});
+  EXPECT_EQ(intact.status, 0) << intact.err;
+  EXPECT_EQ(nlohmann::json::parse(intact.out)["image"]["verified"], true) << intact.out;
+  ASSERT_EQ(Shell(dir_.Path(), "printf U | dd of=evidence.E02 bs=1 seek=300000 conv=notrunc status=none").exitCode, 0);
+  const CliRun changed = RunCliIn({"images", image, "--format", "json", "--verify"});
+  EXPECT_EQ(changed.status, kExitImageMismatch) << changed.err;
+  EXPECT_EQ(nlohmann::json::parse(changed.out)["image"]["verified"], false) << changed.out;
 }
 
 // A file deleted on ext4 is still listed, marked deleted; the rest of the
