@@ -9,6 +9,7 @@
 
 #include "database/Database.h"
 #include "mkdb/Database.h"
+#include "support/BrokenNodeDatabase.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/WorkingFolder.h"
@@ -21,22 +22,8 @@ using Json = nlohmann::json;
 
 CliRun Cli(const std::vector<std::string>& args) { return RunCliIn(args); }
 
-// A database of one stream whose first block has a broken node, so that
-// the check finds something and names its file.
-class AnyPathInside : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    mkdb::Options options;
-    options.streams = 1, options.blocks = 2, options.nodes = 12;
-    options.damageKinds = {"data.broken-node"};
-    ASSERT_TRUE(mkdb::WriteDatabaseTree(dir.Path(), options, summary, error)) << error;
-    type = fs::path(summary.schemaFile).parent_path().parent_path().string();
-  }
-  TempDir dir;
-  mkdb::DatabaseSummary summary;
-  std::string type;  // the type folder, relative to the root
-};
+// The check finds something in it and names its file.
+using AnyPathInside = BrokenNodeDatabase;
 
 TEST_F(AnyPathInside, RelativePathsFindTheDatabaseInEveryCommand) {
   const CliRun whole = Cli({"check", dir.Path(), "--format", "json"});

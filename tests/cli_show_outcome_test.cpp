@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "mkdb/Database.h"
+#include "support/BrokenNodeDatabase.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 
@@ -27,20 +28,16 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A database of one stream of two blocks whose first block's data file has
-// a broken node ("Broken!!!" when shown).
-class ShownDatabase : public ::testing::Test {
+// The broken-node database and the paths of its files that the tests show.
+class ShownDatabase : public BrokenNodeDatabase {
  protected:
   void SetUp() override {
-    std::string error;
-    mkdb::Options options;
-    options.streams = 1, options.blocks = 2, options.nodes = 12;
-    options.damageKinds = {"data.broken-node"};
-    ASSERT_TRUE(mkdb::WriteDatabaseTree(dir.Path(), options, summary, error)) << error;
-    const fs::path type = fs::path(dir.Path()) / fs::path(summary.schemaFile).parent_path().parent_path();
+    BrokenNodeDatabase::SetUp();
+    if (HasFatalFailure()) return;
+    const fs::path typeFolder = fs::path(dir.Path()) / type;
     schema = dir.Join(summary.schemaFile);
-    block1 = (type / "Data" / "0001" / "00010001").string();
-    block2 = (type / "Data" / "0001" / "00010002").string();
+    block1 = (typeFolder / "Data" / "0001" / "00010001").string();
+    block2 = (typeFolder / "Data" / "0001" / "00010002").string();
     ASSERT_EQ(Messages({block1 + ".bdt"}), Texts{"Broken!!!"});
   }
   Texts Messages(const std::vector<std::string>& args) {
@@ -50,8 +47,6 @@ class ShownDatabase : public ::testing::Test {
     EXPECT_LE(r.status, 1) << r.err;
     return Json::parse(r.out)["messages"].get<Texts>();
   }
-  TempDir dir;
-  mkdb::DatabaseSummary summary;
   std::string schema, block1, block2;
 };
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "kinds/FileKinds.h"
 #include "mkdb/Cli.h"
 #include "mkdb/Database.h"
 #include "support/TableText.h"
@@ -36,7 +37,7 @@ Bytes ReadAll(const std::string& path) {
 std::uint32_t U32(const Bytes& b, std::uint64_t offset) { return LoadU32(b.data() + offset); }
 
 std::string BlockPath(const std::string& root, std::uint32_t id, const char* ext) {
-  return root + "/" + mkdb::BlockFile(1, id, ext);
+  return root + "/" + mkdb::KindFile(1, *kinds::KindOfEnding(ext), id);
 }
 
 // Every file of a database built in memory, by path.

@@ -38,7 +38,7 @@ std::optional<std::string> SchemaFolderTarget(const std::string& current, FileKi
   if (*ending == kinds::Extension(swapped)) return current.substr(0, current.size() - 4).append(ownEnding);
   const auto marker = FindMarkerFolder(current, "Data", "data");
   if (!marker) return std::nullopt;
-  return current.substr(0, *marker) + "Schema" + kSeparator + std::string(kinds::kSchemaFolderStem).append(ownEnding);
+  return current.substr(0, *marker) + kinds::PathInTypeFolder(own);
 }
 
 // Previous / Next Block: the file of the same kind of the block that the
@@ -81,7 +81,7 @@ std::optional<std::string> BlockFileTarget(const std::string& current, FileKind 
   const RecordRow row = contents.Record(static_cast<std::size_t>(mark));
   if (row.bytes.size() < idField.End()) return std::nullopt;
   const std::uint32_t id = records::GetU32(row.bytes.data(), idField);
-  return current.substr(0, *marker) + "Data" + kSeparator + FormatBlockPath(id) + extension;
+  return current.substr(0, *marker) + kinds::PathInTypeFolder(kind, id);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ std::string LastComponent(const std::string& path) {
 
 
 std::string SchemaFileOf(const std::string& typeFolder) {
-  return JoinPath(JoinPath(typeFolder, "Schema"), "Database.scm");
+  return JoinPath(typeFolder, kinds::PathInTypeFolder(kinds::FileKind::Schema));
 }
 
 std::optional<kinds::FileKind> KindOf(const std::string& ending) { return kinds::KindOfEnding(ending); }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "records/Field.h"
@@ -40,5 +41,27 @@ std::string_view Extension(FileKind kind);
 std::optional<FileKind> KindOfEnding(std::string_view ending);
 // The file name of a schema-folder kind: "Database.scm", "Database.lbk".
 inline constexpr std::string_view kSchemaFolderStem = "Database";
+
+// The folder right in the type folder that holds a place's files: "Schema"
+// or "Data".
+std::string_view FolderName(Place place);
+// A file of the kind relative to its type folder, with the platform's
+// separator: "Schema/Database.scm", or for a block's file "Data/F/B" and the
+// extension ("Data/0001/00010002.bdx"). The block id counts for block-folder
+// kinds only.
+std::string PathInTypeFolder(FileKind kind, std::uint32_t blockId = 0);
+
+// A block file's name as the tree writes it: the block id's low half, then
+// its high half, each "%04u" (so four digits, or five for 10000 to 65535),
+// then a block-folder kind's extension (letter case of A to Z ignored).
+struct BlockFileName {
+  FileKind kind;
+  // None when the digits split two ways (4 + 5 and 5 + 4) and the folder,
+  // which is named by the low half, decides neither.
+  std::optional<std::uint32_t> id;
+};
+// The name read, given the name of the folder it lies in (empty for none);
+// none when the name is not of a block file's form.
+std::optional<BlockFileName> ReadBlockFileName(std::string_view name, std::string_view folder);
 
 }  // namespace merovin::kinds

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/FileIo.h"
+#include "kinds/FileKinds.h"
 #include "nav/PathText.h"
 #include "base/Separator.h"
 #include "views/ValueForms.h"
@@ -55,7 +56,7 @@ std::optional<std::string> TypeFolderPath(const std::string& root, int type) {
 std::optional<std::string> SchemaFilePath(const std::string& root, int type) {
   auto typeFolder = TypeFolderPath(root, type);
   if (!typeFolder) return std::nullopt;
-  return *typeFolder + kSeparator + "Schema" + kSeparator + "Database.scm";
+  return *typeFolder + kSeparator + kinds::PathInTypeFolder(kinds::FileKind::Schema);
 }
 
 std::string FormatBlockPath(std::uint32_t id) {

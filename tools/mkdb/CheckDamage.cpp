@@ -13,6 +13,7 @@ namespace {
 using H = records::BlockHeader;
 using records::BlobIndexEntry;
 using records::ChunkNode;
+using kinds::FileKind;
 
 // A block id that no demo database holds: its folder number is past kMaxStreams.
 constexpr std::uint32_t kForeignId = MakeBlockId(0x7777, 0x7777);
@@ -44,22 +45,22 @@ class BlockDamage {
     if (plan_.options.blocks >= 2 && b_ == SecondBlock(plan_)) Second();
     if (b_ == LastBlock(plan_) && Wanted(plan_, "chain.cycle")) {
       AllHeaders(H::NextBlockId, plan_.blocks[FirstBlock()].id);
-      Note("chain.cycle", ".bdt", H::NextBlockId.offset);
+      Note("chain.cycle", FileKind::BlobData, H::NextBlockId.offset);
     }
     if (b_ == EntryBlock(plan_)) Entries();
   }
 
  private:
-  std::string File(const char* ext) const { return BlockFile(plan_.options.type, id_, ext); }
-  void Note(std::string_view kind, const char* ext, std::optional<std::uint64_t> offset) {
-    damage_.notes.push_back({std::string(kind), File(ext), offset, id_});
+  std::string File(FileKind kind) const { return KindFile(plan_.options.type, kind, id_); }
+  void Note(std::string_view check, FileKind kind, std::optional<std::uint64_t> offset) {
+    damage_.notes.push_back({std::string(check), File(kind), offset, id_});
   }
   void AllHeaders(const records::Field& f, std::uint32_t v) {
     for (Bytes* file : {&images_.index, &images_.data.bytes, &images_.timeline}) records::PutU32(file->data(), f, v);
   }
-  void CutBy(Bytes& file, std::uint64_t bytes, std::string_view kind, const char* ext, std::uint64_t lastRecord) {
+  void CutBy(Bytes& file, std::uint64_t bytes, std::string_view check, FileKind kind, std::uint64_t lastRecord) {
     file.resize(file.size() - bytes);
-    Note(kind, ext, lastRecord);
+    Note(check, kind, lastRecord);
   }
   void NodeTime(std::size_t node, std::int64_t time) {
     records::PutS64(images_.data.bytes.data() + images_.data.nodeStarts[node], ChunkNode::Time, time);
@@ -82,95 +83,95 @@ class BlockDamage {
     const auto& starts = images_.data.nodeStarts;
     if (Wanted(plan_, "block.unreferenced")) {
       // The block's three files once more, under an id that no schema record names.
-      for (const auto& [ext, bytes] : {std::pair{".bdx", &index}, std::pair{".bdt", &data}, std::pair{".btl", &timeline}})
-        damage_.extra.emplace_back(BlockFile(plan_.options.type, kForeignId, ext), *bytes);
-      damage_.notes.push_back({"block.unreferenced", BlockFile(plan_.options.type, kForeignId, ".bdx"), std::nullopt,
+      for (const auto& [kind, bytes] : {std::pair{FileKind::BlobIndex, &index}, std::pair{FileKind::BlobData, &data}, std::pair{FileKind::BlobTimeline, &timeline}})
+        damage_.extra.emplace_back(KindFile(plan_.options.type, kind, kForeignId), *bytes);
+      damage_.notes.push_back({"block.unreferenced", KindFile(plan_.options.type, FileKind::BlobIndex, kForeignId), std::nullopt,
                                kForeignId});
     }
     if (Wanted(plan_, "block.file-missing")) {
-      damage_.leftOut.insert(File(".bdx"));
-      Note("block.file-missing", ".bdx", std::nullopt);
+      damage_.leftOut.insert(File(FileKind::BlobIndex));
+      Note("block.file-missing", FileKind::BlobIndex, std::nullopt);
     }
     if (Wanted(plan_, "block.file-unreadable")) {
-      damage_.folders.insert(File(".btl"));
-      Note("block.file-unreadable", ".btl", std::nullopt);
+      damage_.folders.insert(File(FileKind::BlobTimeline));
+      Note("block.file-unreadable", FileKind::BlobTimeline, std::nullopt);
     }
     if (Wanted(plan_, "block.id-mismatch")) {
       records::PutU32(data.data(), H::BlockId, kForeignId);
-      Note("block.id-mismatch", ".bdt", H::BlockId.offset);
+      Note("block.id-mismatch", FileKind::BlobData, H::BlockId.offset);
     }
     if (Wanted(plan_, "block.stream-mismatch")) {
       index[H::StreamId.offset + 16] ^= 0x80;  // the stream index behind the GUID
-      Note("block.stream-mismatch", ".bdx", H::StreamId.offset);
+      Note("block.stream-mismatch", FileKind::BlobIndex, H::StreamId.offset);
     }
     if (Wanted(plan_, "block.type-mismatch")) {
       records::PutU32(timeline.data(), H::BlockType, H::kTypeIndex);
-      Note("block.type-mismatch", ".btl", H::BlockType.offset);
+      Note("block.type-mismatch", FileKind::BlobTimeline, H::BlockType.offset);
     }
     if (Wanted(plan_, "block.time-mismatch")) {
       records::PutS64(index.data(), H::EndTime, records::GetS64(index.data(), H::EndTime) + kSecond);
-      Note("block.time-mismatch", ".bdx", H::EndTime.offset);
+      Note("block.time-mismatch", FileKind::BlobIndex, H::EndTime.offset);
     }
     if (Wanted(plan_, "block.first-offset")) {
       records::PutS32(timeline.data(), H::FirstNodeOffset, 0);
-      Note("block.first-offset", ".btl", H::FirstNodeOffset.offset);
+      Note("block.first-offset", FileKind::BlobTimeline, H::FirstNodeOffset.offset);
     }
     if (Wanted(plan_, "chain.header-disagree")) {
       records::PutU32(timeline.data(), H::PrevBlockId, kForeignId);
-      Note("chain.header-disagree", ".btl", H::PrevBlockId.offset);
+      Note("chain.header-disagree", FileKind::BlobTimeline, H::PrevBlockId.offset);
     }
     if (Wanted(plan_, "chain.unknown-block")) {
       AllHeaders(H::PrevBlockId, kForeignId);
-      Note("chain.unknown-block", ".bdt", H::PrevBlockId.offset);
+      Note("chain.unknown-block", FileKind::BlobData, H::PrevBlockId.offset);
     }
     if (Wanted(plan_, "chain.cross-stream")) {
       AllHeaders(H::NextBlockId, plan_.blocks[1].id);
-      Note("chain.cross-stream", ".bdt", H::NextBlockId.offset);
+      Note("chain.cross-stream", FileKind::BlobData, H::NextBlockId.offset);
     }
     if (Wanted(plan_, "data.broken-node")) {
       records::PutU32(data.data() + starts[2], ChunkNode::SizeField, ChunkNode::kSize - 1);
-      Note("data.broken-node", ".bdt", starts[2]);
+      Note("data.broken-node", FileKind::BlobData, starts[2]);
     }
     if (Wanted(plan_, "data.time-range")) {
       NodeTime(starts.size() - 1, records::GetS64(data.data(), H::EndTime) + kSecond);
-      Note("data.time-range", ".bdt", starts.back());
+      Note("data.time-range", FileKind::BlobData, starts.back());
     }
     if (Wanted(plan_, "data.time-backwards")) {
       NodeTime(2, NodeTimeOf(0));
-      Note("data.time-backwards", ".bdt", starts[2]);
+      Note("data.time-backwards", FileKind::BlobData, starts[2]);
     }
     if (Wanted(plan_, "data.next-link")) {
       records::PutS32(data.data() + starts[2], ChunkNode::NextNodeOffset, 0);  // as if it were the last
-      Note("data.next-link", ".bdt", starts[2]);
+      Note("data.next-link", FileKind::BlobData, starts[2]);
     }
     if (Wanted(plan_, "data.stream-count")) {
       // More stream infos than any video payload holds: the walk does not
       // read them, and the node stays whole.
       const std::size_t node = VideoNode();
       records::PutU32(data.data() + starts[node], ChunkNode::VideoStreamCount, 0xFFFFFFFF);
-      Note("data.stream-count", ".bdt", starts[node]);
+      Note("data.stream-count", FileKind::BlobData, starts[node]);
     }
-    if (Wanted(plan_, "data.file-cut")) CutBy(data, data.size() - starts.back() - 30, "data.file-cut", ".bdt", starts.back());
-    if (Wanted(plan_, "index.file-cut")) CutBy(index, 10, "index.file-cut", ".bdx", index.size() - BlobIndexEntry::kSize);
+    if (Wanted(plan_, "data.file-cut")) CutBy(data, data.size() - starts.back() - 30, "data.file-cut", FileKind::BlobData, starts.back());
+    if (Wanted(plan_, "index.file-cut")) CutBy(index, 10, "index.file-cut", FileKind::BlobIndex, index.size() - BlobIndexEntry::kSize);
     if (Wanted(plan_, "timeline.file-cut"))
-      CutBy(timeline, 10, "timeline.file-cut", ".btl", timeline.size() - BlobIndexEntry::kSize);
+      CutBy(timeline, 10, "timeline.file-cut", FileKind::BlobTimeline, timeline.size() - BlobIndexEntry::kSize);
     // Last, as it leaves no header to change.
     if (Wanted(plan_, "block.header-short")) {
       index.resize(50);
-      Note("block.header-short", ".bdx", 50);
+      Note("block.header-short", FileKind::BlobIndex, 50);
     }
   }
 
   void Second() {
     if (Wanted(plan_, "chain.multiple-starts")) {
       AllHeaders(H::PrevBlockId, records::kNoBlockId);
-      Note("chain.multiple-starts", ".bdt", H::PrevBlockId.offset);
+      Note("chain.multiple-starts", FileKind::BlobData, H::PrevBlockId.offset);
     }
     if (Wanted(plan_, "chain.link-mismatch")) {
       // The block before names this one as next, but this one names itself
       // as previous: the finding is the block before's.
       AllHeaders(H::PrevBlockId, id_);
-      damage_.notes.push_back({"chain.link-mismatch", BlockFile(plan_.options.type, plan_.blocks[FirstBlock()].id, ".bdt"),
+      damage_.notes.push_back({"chain.link-mismatch", KindFile(plan_.options.type, FileKind::BlobData, plan_.blocks[FirstBlock()].id),
                                H::NextBlockId.offset, plan_.blocks[FirstBlock()].id});
     }
   }
@@ -178,31 +179,31 @@ class BlockDamage {
   void Entries() {
     using T = records::BlobTimelineEntry;
     struct EntryKind {
-      const char* kind;
+      const char* check;
       Bytes* file;
-      const char* ext;
+      FileKind kind;
       const records::Field* offsetField;
     };
-    const EntryKind missing[] = {{"index.node-missing", &images_.index, ".bdx", &BlobIndexEntry::ChunkNodeOffset},
-                                 {"timeline.node-missing", &images_.timeline, ".btl", &T::ChunkNodeOffset}};
+    const EntryKind missing[] = {{"index.node-missing", &images_.index, FileKind::BlobIndex, &BlobIndexEntry::ChunkNodeOffset},
+                                 {"timeline.node-missing", &images_.timeline, FileKind::BlobTimeline, &T::ChunkNodeOffset}};
     for (const EntryKind& k : missing) {
-      if (!Wanted(plan_, k.kind)) continue;
+      if (!Wanted(plan_, k.check)) continue;
       std::uint8_t* e = k.file->data() + EntryAt(std::min<std::size_t>(1, EntryCount(*k.file) - 1));
       records::PutS32(e, *k.offsetField, records::GetS32(e, *k.offsetField) + 4);
-      Note(k.kind, k.ext, static_cast<std::uint64_t>(e - k.file->data()));
+      Note(k.check, k.kind, static_cast<std::uint64_t>(e - k.file->data()));
     }
-    const EntryKind backwards[] = {{"index.time-backwards", &images_.index, ".bdx", nullptr},
-                                   {"timeline.time-backwards", &images_.timeline, ".btl", nullptr}};
+    const EntryKind backwards[] = {{"index.time-backwards", &images_.index, FileKind::BlobIndex, nullptr},
+                                   {"timeline.time-backwards", &images_.timeline, FileKind::BlobTimeline, nullptr}};
     for (const EntryKind& k : backwards) {
-      if (!Wanted(plan_, k.kind) || EntryCount(*k.file) < 2) continue;
+      if (!Wanted(plan_, k.check) || EntryCount(*k.file) < 2) continue;
       const std::int64_t before = records::GetS64(k.file->data() + EntryAt(0), BlobIndexEntry::StartTime);
       records::PutS64(k.file->data() + EntryAt(1), BlobIndexEntry::StartTime, before - 1000);
-      Note(k.kind, k.ext, EntryAt(1));
+      Note(k.check, k.kind, EntryAt(1));
     }
     if (Wanted(plan_, "index.node-count")) {
       std::uint8_t* e = images_.index.data() + EntryAt(0);
       records::PutU32(e, BlobIndexEntry::ChunkNodeCount, records::GetU32(e, BlobIndexEntry::ChunkNodeCount) + 1);
-      Note("index.node-count", ".bdx", EntryAt(0));
+      Note("index.node-count", FileKind::BlobIndex, EntryAt(0));
     }
   }
 
@@ -258,7 +259,7 @@ void DamageBlockFiles(const Plan& plan, std::uint32_t b, BlockImages& images, Ch
 
 void DamageSchemaFile(const Plan& plan, Bytes& schema, CheckDamage& damage) {
   using S = records::SchemaHeader;
-  const std::string file = SchemaFile(plan.options.type, ".scm");
+  const std::string file = KindFile(plan.options.type, FileKind::Schema);
   if (Wanted(plan, "schema.block-count")) {
     records::PutU32(schema.data(), S::AllocRowSize, plan.allocRows - 1);
     Reseal(plan, schema);
@@ -300,7 +301,7 @@ void DamageSchemaFile(const Plan& plan, Bytes& schema, CheckDamage& damage) {
 
 void DamageLastWriteFile(const Plan& plan, Bytes& lastWrite, CheckDamage& damage) {
   using E = records::LastWriteBlockEntry;
-  const std::string file = SchemaFile(plan.options.type, ".lbk");
+  const std::string file = KindFile(plan.options.type, FileKind::LastWriteBlock);
   const std::uint64_t first = records::LastWriteBlockHeader::kSize;
   std::uint8_t* entry = lastWrite.data() + first;
   const std::uint32_t id = records::GetU32(entry, E::LastBlockId);

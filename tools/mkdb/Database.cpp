@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint64_t kTruncatedNodeBytes = 30;
 
 DamageNote NoteFor(const DamagePlan& d, const Plan& plan, const DataImage& data) {
-  DamageNote note{d.kind, BlockFile(plan.options.type, plan.blocks[d.block].id, ".bdt")};
+  DamageNote note{d.kind, KindFile(plan.options.type, kinds::FileKind::BlobData, plan.blocks[d.block].id)};
   note.node = d.node;
   note.block = plan.blocks[d.block].id;
   const std::uint64_t start = data.nodeStarts[d.node];
@@ -98,17 +98,17 @@ bool BuildDatabase(const Options& options, const FileSink& sink, DatabaseSummary
     CutTruncatedFile(plan, b, images.data.bytes);
     if (checkDamage) DamageBlockFiles(plan, b, images, summary.checkDamage);
     const std::uint32_t id = plan.blocks[b].id;
-    if (!put(BlockFile(options.type, id, ".bdx"), images.index) ||
-        !put(BlockFile(options.type, id, ".bdt"), images.data.bytes) ||
-        !put(BlockFile(options.type, id, ".btl"), images.timeline))
+    if (!put(KindFile(options.type, kinds::FileKind::BlobIndex, id), images.index) ||
+        !put(KindFile(options.type, kinds::FileKind::BlobData, id), images.data.bytes) ||
+        !put(KindFile(options.type, kinds::FileKind::BlobTimeline, id), images.timeline))
       return false;
     summary.blockFiles += 3;
     summaries.push_back(images.summary);
   }
   for (const auto& [relative, bytes] : summary.checkDamage.extra)
     if (!put(relative, bytes)) return false;
-  summary.schemaFile = SchemaFile(options.type, ".scm");
-  summary.lastWriteFile = SchemaFile(options.type, ".lbk");
+  summary.schemaFile = KindFile(options.type, kinds::FileKind::Schema);
+  summary.lastWriteFile = KindFile(options.type, kinds::FileKind::LastWriteBlock);
   if (options.damage) {
     DamageNote note{DamageKind::SchemaChecksum, summary.schemaFile};
     note.offset = SchemaChecksumOffset(plan) + 3;  // the last of the four CRC bytes

@@ -12,12 +12,8 @@ std::string TypeFolder(int type) {
   return std::string("Database") + kSeparator + merovin::DatabaseTypeGuid(type)->ToString(1);
 }
 
-std::string SchemaFile(int type, const char* extension) {
-  return TypeFolder(type) + kSeparator + "Schema" + kSeparator + "Database" + extension;
-}
-
-std::string BlockFile(int type, std::uint32_t blockId, const char* extension) {
-  return TypeFolder(type) + kSeparator + "Data" + kSeparator + FormatBlockPath(blockId) + extension;
+std::string KindFile(int type, kinds::FileKind kind, std::uint32_t blockId) {
+  return TypeFolder(type) + kSeparator + kinds::PathInTypeFolder(kind, blockId);
 }
 
 }  // namespace merovin::mkdb

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Guid.h"
+#include "kinds/FileKinds.h"
 #include "records/Layouts.h"
 
 namespace merovin::mkdb {
@@ -23,8 +24,9 @@ constexpr std::uint16_t kEncI = records::VideoStreamInfo::kEncI, kEncP = records
 // platform's separator:
 // "Database/{GUID}/Schema/Database.scm", "Database/{GUID}/Data/0001/00010002.bdx".
 std::string TypeFolder(int type);
-std::string SchemaFile(int type, const char* extension);
-std::string BlockFile(int type, std::uint32_t blockId, const char* extension);
+// The file of the kind where the tree puts it (kinds::PathInTypeFolder); the
+// block id counts for a block's files only.
+std::string KindFile(int type, kinds::FileKind kind, std::uint32_t blockId = 0);
 
 // The block id whose low half is the folder number and whose high half is the
 // slot within that folder.
