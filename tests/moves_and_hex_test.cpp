@@ -237,12 +237,12 @@ TEST(FileFacts, SayWhatIsWrong) {
   };
   for (const Case& k : cases) {
     Shown shown(k.path);
-    const FileFacts facts = DescribeShownFile(k.view, k.path, shown.contents());
+    const FileFacts facts = DescribeShownFile(k.view, shown.controller.Outcome(), shown.contents());
     EXPECT_TRUE(facts.problem.starts_with(k.problemStart)) << k.path << ": " << facts.problem;
     EXPECT_EQ(facts.problem.empty(), k.problemStart.empty()) << k.path;
   }
   Shown shown(data.path);
-  const FileFacts facts = DescribeShownFile(ViewKind::BlobData, data.path, shown.contents());
+  const FileFacts facts = DescribeShownFile(ViewKind::BlobData, shown.controller.Outcome(), shown.contents());
   EXPECT_EQ(facts.rows, 4u);
   EXPECT_EQ(facts.brokenRows, 1u);
   EXPECT_EQ(facts.size, data.spec.Bytes().size());

@@ -1,8 +1,9 @@
 #include "app/Controller.h"
 
+#include <utility>
 
-#include "views/SchemaView.h"
 #include "app/ViewDispatch.h"
+#include "views/SchemaView.h"
 #include "base/Separator.h"
 
 namespace merovin {
@@ -61,12 +62,14 @@ void Controller::ShowFileKeepingHistory(const std::string& path, bool visit) {
   header_.Clear();
   contents_.Clear();
   viewKind_ = ViewKind::None;
+  outcome_ = {};
   const std::optional<kinds::FileKind> file = kinds::KindOfEnding(PathExtension(path));
   for (const ViewEntry& view : ViewTable()) {
     if (file == view.file) {
       ViewTarget target{header_, contents_, held};
       view.show(path, target);
       viewKind_ = view.kind;
+      outcome_ = std::move(target.outcome);
       break;
     }
   }

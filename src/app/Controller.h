@@ -10,6 +10,7 @@
 #include "app/History.h"
 #include "app/ViewKind.h"
 #include "views/Table.h"
+#include "views/ViewTarget.h"
 
 namespace merovin {
 
@@ -22,6 +23,8 @@ class Controller {
   const std::string& PathBox() const { return pathBox_; }
   const Table& HeaderList() const { return header_; }
   const Table& ContentsList() const { return contents_; }
+  // How the view read the current file (nothing opened when no view ran).
+  const ReadOutcome& Outcome() const { return outcome_; }
 
   // Browse, the drop handler and the navigation commands write the path box;
   // the user cannot type into it.
@@ -93,6 +96,7 @@ class Controller {
   std::string pathBox_;
   Table header_;
   Table contents_;
+  ReadOutcome outcome_;
   History history_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/ViewKind.h"
 #include "views/Table.h"
+#include "views/ViewTarget.h"
 
 namespace merovin {
 
@@ -23,6 +24,8 @@ struct FileFacts {
   bool headerCut = false;
 };
 
-FileFacts DescribeShownFile(ViewKind view, const std::string& path, const Table& contents);
+// From what the view said of its reading (Controller::Outcome()): the file is
+// not opened or read again.
+FileFacts DescribeShownFile(ViewKind view, const ReadOutcome& outcome, const Table& contents);
 
 }  // namespace merovin

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "app/ViewKind.h"
+#include "views/ViewTarget.h"
 
 namespace merovin {
 
-// The empty text when the view ran on a file that opens; else the reason:
-// "no view for this extension", "is a folder", "not a regular file" or
-// "cannot open (<system's reason>)".
-std::string ShowFailureReason(ViewKind view, const std::string& path);
+// The empty text when the view ran on a file that opened; else the reason:
+// "no view for this extension", or why the view's file did not open ("is a
+// folder", "not a regular file", "cannot open (<system's reason>)").
+std::string ShowFailureReason(ViewKind view, const ReadOutcome& outcome);
 
 }  // namespace merovin

@@ -80,7 +80,7 @@ int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
       return kExitBadUsage;
     }
   }
-  const FileFacts facts = DescribeShownFile(controller.GetViewKind(), controller.CurrentPath(), controller.ContentsList());
+  const FileFacts facts = DescribeShownFile(controller.GetViewKind(), controller.Outcome(), controller.ContentsList());
   const std::string failure = facts.opened ? std::string() : facts.problem;
 
   const ShownState state{controller.PathBox(),

@@ -199,7 +199,7 @@ void MainDlg::UpdateStatusBar() {
   const std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
   setWindowTitle(name.empty() ? QStringLiteral("Merovin") : QString::fromStdString(name) + QStringLiteral(" - Merovin"));
   if (path.empty()) return statusFacts_->clear();
-  const FileFacts facts = DescribeShownFile(view, path, controller_.ContentsList());
+  const FileFacts facts = DescribeShownFile(view, controller_.Outcome(), controller_.ContentsList());
   QStringList parts;
   if (!facts.problem.empty()) parts << QString::fromStdString(facts.problem);
   if (facts.opened) {

@@ -73,10 +73,11 @@ void ShowBlobData(const std::string& path, ViewTarget& out) {
   const std::optional<BlockHeader> header = OpenBlockFile(path, file, out, kNodeLayout);
   if (!header) return;
   RowAdder rows(out.contents);
-  const bool broken = WalkChunks(file, *header, rows).broken;
+  const WalkResult walked = WalkChunks(file, *header, rows);
+  out.outcome.KeepWalkEnd(walked.end, walked.position);
   // One message, once every row is in place and the file is closed.
   file.Close();
-  if (broken) out.messages.ShowMessage("Broken!!!");
+  if (walked.broken) out.messages.ShowMessage("Broken!!!");
 }
 
 }  // namespace merovin

@@ -44,10 +44,11 @@ void ShowBlobEntries(const std::string& path, ViewTarget& out, const ContentsLay
   if (!header) return;
   EntryWalk walk(file, *header);
   out.contents.ReserveRecords(static_cast<std::size_t>(walk.EntriesAtMost()));
-  walk.Run([&](std::uint64_t at, const BlobEntry& entry) {
+  const EntryWalkResult walked = walk.Run([&](std::uint64_t at, const BlobEntry& entry) {
     out.contents.AddRecordRow(entry, at);
     return true;
   });
+  out.outcome.KeepWalkEnd(walked.end, walked.position);
 }
 
 }  // namespace

@@ -50,8 +50,10 @@ std::optional<BlockHeader> OpenBlockFile(const std::string& path, Tovi::FileIo& 
                                          const ContentsLayout& layout) {
   AddHeaderColumns(out.header);
   AddContentsColumns(out.contents, layout);
-  if (!file.Open(path)) return std::nullopt;
+  if (!OpenViewFile(path, file, out.outcome)) return std::nullopt;
   const BlockHeader header = ReadBlockHeader(file);
+  // ReadBlockHeader leaves the position behind the bytes the file held.
+  out.outcome.KeepHeader(header.bytes, file.Tell());
   ShowBlockHeader(out.header, header);
   return header;
 }

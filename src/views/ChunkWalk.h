@@ -11,6 +11,7 @@
 #include "records/Layouts.h"
 #include "views/BlockHeader.h"
 #include "views/ResyncScan.h"
+#include "views/WalkEnd.h"
 
 namespace merovin {
 
@@ -26,15 +27,6 @@ enum class NodeState : std::uint8_t {
   // test the sizes says so (the damage model); it resumes by a scan as
   // behind a broken node. The views walk on and stop at the short read.
   Overruns,
-};
-
-// Why a walk ended.
-enum class WalkEnd : std::uint8_t {
-  PastLast,      // the next chunk starts past nLastNodeOffset: the normal end
-  FileEnded,     // a node the file does not hold in full, at or before nLastNodeOffset
-  CutShort,      // the file ended within a node's stream infos
-  NoNextNode,    // the scan behind a broken node found no further node
-  Stopped,       // the visitor asked to stop
 };
 
 struct WalkedNode {

@@ -44,11 +44,11 @@ void ShowLastWriteBlockFile(const std::string& path, ViewTarget& out) {
   AddContentsColumns(out.contents, kEntryLayout);
 
   Tovi::FileIo file;
-  if (!file.Open(path)) return;
+  if (!OpenViewFile(path, file, out.outcome)) return;
 
   std::array<std::uint8_t, kLastWriteBlockHeaderSize> header{};
   file.SeekToBegin();
-  file.Read(header.data(), header.size());
+  out.outcome.KeepHeader(header, file.Read(header.data(), header.size()));
   AddHeaderRows(out.header, kHeaderFields, header.data());
 
   // uStreamCount entries follow the header; an entry the file does not hold
@@ -61,9 +61,13 @@ void ShowLastWriteBlockFile(const std::string& path, ViewTarget& out) {
   std::array<std::uint8_t, kLastWriteBlockEntrySize> entry{};
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint64_t offset = file.Tell();
-    if (file.Read(entry.data(), entry.size()) != entry.size()) break;
+    if (file.Read(entry.data(), entry.size()) != entry.size()) {
+      out.outcome.KeepWalkEnd(WalkEnd::FileEnded, offset);
+      return;
+    }
     out.contents.AddRecordRow(entry, offset);
   }
+  out.outcome.KeepWalkEnd(WalkEnd::PastLast, file.Tell());
 }
 
 }  // namespace merovin

@@ -93,12 +93,12 @@ void ShowSchemaFile(const std::string& path, ViewTarget& out) {
   AddContentsColumns(out.contents, kBlockLayout);
 
   Tovi::FileIo file;
-  if (!file.Open(path)) return;
+  if (!OpenViewFile(path, file, out.outcome)) return;
 
   // A header the file does not hold in full reads as zeros behind its end.
   std::array<std::uint8_t, kSchemaHeaderSize> header{};
   file.SeekToBegin();
-  file.Read(header.data(), header.size());
+  out.outcome.KeepHeader(header, file.Read(header.data(), header.size()));
   AddHeaderRows(out.header, kHeaderFields, header.data());
 
   out.header.AddTextRow({"CRC", StoredChecksumText(file, kinds::SchemaLayoutOf(header.data()).recordsEnd)});
@@ -107,6 +107,9 @@ void ShowSchemaFile(const std::string& path, ViewTarget& out) {
   const kinds::SchemaGrid grid = kinds::SchemaGridOf(header.data(), file.Size());
   out.contents.ReserveRecords(static_cast<std::size_t>(grid.held));
   grid.Walk(file, [&](std::uint64_t at, const auto& record) { out.contents.AddRecordRow(record, at); });
+  // The walk ends at the first claimed record the file does not hold in full.
+  out.outcome.KeepWalkEnd(grid.held < grid.claimed ? WalkEnd::FileEnded : WalkEnd::PastLast,
+                          kinds::kSchemaStructSize + grid.held * kSchemaBlockSize);
 }
 
 int CompareSchemaBlocks(const std::uint8_t* a, const std::uint8_t* b, int column) {

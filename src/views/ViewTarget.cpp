@@ -1,6 +1,47 @@
 #include "views/ViewTarget.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "source/Source.h"
+
 namespace merovin {
+namespace {
+
+std::string CannotOpen(const std::string& why) { return "cannot open (" + why + ")"; }
+
+// Why a path that did not open shows nothing: a folder or a FIFO is named as
+// such; otherwise the system's reason.
+std::string WhyNotOpened(const std::string& path, const std::string& openError) {
+  const source::EntryStat entry = source::Stat(path);
+  switch (entry.kind) {
+    case source::EntryKind::None: return CannotOpen(entry.error);
+    case source::EntryKind::Folder: return "is a folder";
+    case source::EntryKind::Other: return "not a regular file";
+    // A regular file that does not open (no read permission, say).
+    case source::EntryKind::File: break;
+  }
+  return CannotOpen(openError);
+}
+
+}  // namespace
+
+void ReadOutcome::KeepHeader(std::span<const std::uint8_t> record, std::uint64_t held) {
+  headerSize = static_cast<std::uint32_t>(std::min<std::size_t>(record.size(), header.size()));
+  headerRead = static_cast<std::uint32_t>(std::min<std::uint64_t>(held, headerSize));
+  std::memcpy(header.data(), record.data(), headerSize);
+}
+
+bool OpenViewFile(const std::string& path, Tovi::FileIo& file, ReadOutcome& outcome) {
+  std::string why;
+  if (!file.Open(source::Open(path, &why))) {
+    outcome.failure = WhyNotOpened(path, why);
+    return false;
+  }
+  outcome.opened = true;
+  outcome.fileSize = file.Size();
+  return true;
+}
 
 void AddHeaderColumns(Table& header) {
   header.AddColumn("Item", 100);
