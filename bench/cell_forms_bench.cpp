@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "views/Bytes.h"
+#include "records/ValueForms.h"
 #include "support/FrozenPrinters.h"
+#include "views/Bytes.h"
 #include "views/Field.h"
-#include "views/ValueForms.h"
 
 namespace merovin::bench {
 namespace {

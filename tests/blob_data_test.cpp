@@ -2,11 +2,11 @@
 
 #include <functional>
 
+#include "records/ValueForms.h"
 #include "support/BlockFixtures.h"
 #include "support/ByteWriter.h"
 #include "support/TableText.h"
 #include "support/TempDir.h"
-#include "views/ValueForms.h"
 
 namespace merovin::test {
 namespace {

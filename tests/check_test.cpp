@@ -222,7 +222,7 @@ struct SmallDatabase {
     summary = Write(dir, options);
     database = db::Database::Open(dir.Path());
   }
-  std::string Block(std::size_t i, db::BlockFileKind kind) const {
+  std::string Block(std::size_t i, kinds::FileKind kind) const {
     return database->BlockFilePath(database->Blocks()[i].id, kind);
   }
   std::uint32_t Id(std::size_t i) const { return database->Blocks()[i].id; }
@@ -248,7 +248,7 @@ void Folder(const std::string& path) {
 
 TEST(HostileCheck, EveryCaseEndsWithTheFindingItNames) {
   using H = records::BlockHeader;
-  using K = db::BlockFileKind;
+  using K = kinds::FileKind;
   using records::SchemaHeader;
   using Db = SmallDatabase;
   struct Case {
@@ -438,7 +438,7 @@ TEST(CheckNodes, LinksAndCountsThatDoNotFitTheWalk) {
     TempDir dir;
     const db::Database database = OneBlockDatabase(dir, 5);
     const std::uint32_t block = database.Blocks()[0].id;
-    const std::string path = database.BlockFilePath(block, db::BlockFileKind::Data);
+    const std::string path = database.BlockFilePath(block, kinds::FileKind::BlobData);
     const std::vector<std::uint64_t> starts = NodeStarts(path);
     ASSERT_EQ(starts.size(), 5u);
     std::vector<std::uint8_t> bytes = ReadAll(path);
@@ -514,7 +514,7 @@ TEST(CheckUnreferenced, BlockFilesNoRecordNames) {
     TempDir dir;
     const db::Database database = OneBlockDatabase(dir, 3);
     const std::string data = database.Where().typeFolder + "/Data/";
-    const std::vector<std::uint8_t> bytes = ReadAll(database.BlockFilePath(database.Blocks()[0].id, db::BlockFileKind::Data));
+    const std::vector<std::uint8_t> bytes = ReadAll(database.BlockFilePath(database.Blocks()[0].id, kinds::FileKind::BlobData));
     for (const std::string& file : c.files) {
       fs::create_directories(fs::path(data + file).parent_path());
       WriteAll(data + file, bytes);

@@ -155,7 +155,7 @@ TEST(DamageAgreement, CheckTimelineAndExportCountTheSameLoss) {
       const std::optional<db::Database> database = db::Database::Open(t.root);
       ASSERT_TRUE(database);
       const db::SchemaEntry& block = database->Blocks()[0];
-      t.data = database->BlockFilePath(block.id, db::BlockFileKind::Data);
+      t.data = database->BlockFilePath(block.id, kinds::FileKind::BlobData);
       t.blockSpan = block.endTime - block.startTime;
       t.firstNode = GetU32(Load(t.data), Header::FirstNodeOffset.offset);
     }
@@ -192,7 +192,7 @@ TEST(DamageAgreement, AnAbsurdSizeResynchronisesAsABrokenNodeDoes) {
   Write(dir, OneStream(1, kNodes));
   const std::optional<db::Database> database = db::Database::Open(dir.Path());
   ASSERT_TRUE(database);
-  const std::string data = database->BlockFilePath(database->Blocks()[0].id, db::BlockFileKind::Data);
+  const std::string data = database->BlockFilePath(database->Blocks()[0].id, kinds::FileKind::BlobData);
   auto bytes = Load(data);
   const std::uint64_t first = GetU32(bytes, records::BlockHeader::FirstNodeOffset.offset);
   const std::uint64_t second = NextChunkStart(first, bytes.data() + first);

@@ -72,7 +72,7 @@ TEST_F(DemoDatabase, ListsEveryBlockWithItsFiles) {
   for (const auto& stream : streams) EXPECT_EQ(stream.blocks.size(), options.blocks);
   for (const db::SchemaEntry& block : database->Blocks()) {
     EXPECT_EQ(database->FindBlock(block.id), &block);
-    for (db::BlockFileKind kind : db::kBlockFileKinds) {
+    for (kinds::FileKind kind : db::kBlockFileKinds) {
       const std::string path = database->BlockFilePath(block.id, kind);
       const auto header = db::ReadBlockFileHeader(path);
       ASSERT_TRUE(header) << path;

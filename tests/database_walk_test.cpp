@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "mkdb/Database.h"
+#include "records/ValueForms.h"
 #include "support/TableText.h"
 #include "support/TempDir.h"
-#include "views/ValueForms.h"
 
 namespace merovin::test {
 namespace {

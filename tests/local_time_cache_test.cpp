@@ -12,8 +12,8 @@
 
 #include "base/Civil.h"
 #include "base/LocalTimeCache.h"
+#include "records/ValueForms.h"
 #include "support/ZoneScope.h"
-#include "views/ValueForms.h"
 
 namespace merovin::test {
 namespace {

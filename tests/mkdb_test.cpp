@@ -13,10 +13,10 @@
 #include "kinds/FileKinds.h"
 #include "mkdb/Cli.h"
 #include "mkdb/Database.h"
+#include "records/ValueForms.h"
 #include "support/TableText.h"
 #include "support/TempDir.h"
 #include "views/Bytes.h"
-#include "views/ValueForms.h"
 
 namespace merovin::test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "app/Controller.h"
 #include "app/HeadlessHost.h"
+#include "records/ValueForms.h"
 #include "support/ByteWriter.h"
 #include "support/SchemaFixtures.h"
 #include "support/TempDir.h"
-#include "views/ValueForms.h"
 
 namespace merovin::test {
 namespace {

@@ -159,7 +159,7 @@ TEST(SourceMounts, EveryCommandReadsADatabaseThroughTheSource) {
   const std::uint32_t block = db::ReadSchemaFile(where->schemaFile).blocks.at(0).id;
   const std::vector<std::vector<std::string>> commands = {
       {"show", "--format", "json", where->schemaFile, "--then", "dblclick=1", "--then", "jump-schema"},
-      {"show", "--format", "json", where->BlockFilePath(block, db::BlockFileKind::Data), "--then",
+      {"show", "--format", "json", where->BlockFilePath(block, kinds::FileKind::BlobData), "--then",
        "jump-blob-timeline", "--then", "next-block"},
       {"show", "--format", "json", where->lastWriteBlockFile},
       {"show", dir.Join("recorder/Database/Folder.bdt")},

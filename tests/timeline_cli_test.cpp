@@ -8,8 +8,8 @@
 
 #include "cli/Cli.h"
 #include "mkdb/Database.h"
+#include "records/ValueForms.h"
 #include "support/TempDir.h"
-#include "views/ValueForms.h"
 
 namespace merovin::test {
 namespace {

@@ -306,7 +306,7 @@ TEST(TimelineDetail, AClickFindsTheChunkNearestItsTimeAndAReadCanBeCancelled) {
   timeline::StreamTimeline& stream = line.streams[0];
   ASSERT_EQ(stream.blocks.size(), 3u);
 
-  const std::string data = database->BlockFilePath(stream.blocks[1].id, db::BlockFileKind::Data);
+  const std::string data = database->BlockFilePath(stream.blocks[1].id, kinds::FileKind::BlobData);
   const auto nodes = NodesOf(data);
   ASSERT_EQ(nodes.size(), 20u);
   EXPECT_EQ(timeline::NearestChunk(data, nodes[7].second + 1), nodes[7].first);

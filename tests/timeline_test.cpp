@@ -11,12 +11,12 @@
 #include "base/TypedText.h"
 #include "database/Database.h"
 #include "mkdb/Database.h"
+#include "records/ValueForms.h"
 #include "support/BlockFixtures.h"
 #include "support/SchemaFixtures.h"
 #include "support/TempDir.h"
 #include "timeline/TimeText.h"
 #include "timeline/Timeline.h"
-#include "views/ValueForms.h"
 
 namespace merovin::test {
 namespace {
@@ -340,7 +340,7 @@ TEST(TimelineDamage, BrokenNodesAndMissingDataFilesAreDamagedTime) {
 
   // A data file gone: its block's whole time.
   const timeline::BlockSpan gone = line.streams[1].blocks[1];
-  std::filesystem::remove(database->BlockFilePath(gone.id, db::BlockFileKind::Data));
+  std::filesystem::remove(database->BlockFilePath(gone.id, kinds::FileKind::BlobData));
   timeline::ReadDamage(*database, line.streams[1], {});
   const auto missing = std::find_if(line.streams[1].damaged.begin(), line.streams[1].damaged.end(),
                                     [](const auto& d) { return d.reason == timeline::DamageReason::MissingDataFile; });
@@ -388,7 +388,7 @@ TEST(TimelineDetail, OddBlockFilesGiveClearResults) {
   file.entries = {{100, 50, 0, records::kRecAlarm, 0, 0},
                   {kMin, kMax, 0, 0x30, 0, 0},
                   {200, 300, 0, records::kRecNormal, 0, 0}};
-  dir.Write(database->Where().Relative(database->BlockFilePath(id, db::BlockFileKind::Timeline)), file.Bytes());
+  dir.Write(database->Where().Relative(database->BlockFilePath(id, kinds::FileKind::BlobTimeline)), file.Bytes());
   timeline::ReadEvents(*database, s, {});
   ASSERT_EQ(s.events.size(), 2u);
   EXPECT_EQ(s.events[0].time, (TimeRange{kMin, kMax}));
@@ -396,7 +396,7 @@ TEST(TimelineDetail, OddBlockFilesGiveClearResults) {
   EXPECT_EQ(s.events[1].time, (TimeRange{100, 100}));
 
   // A data file of zeros holds no node: its block's time is not readable.
-  dir.Write(database->Where().Relative(database->BlockFilePath(id, db::BlockFileKind::Data)),
+  dir.Write(database->Where().Relative(database->BlockFilePath(id, kinds::FileKind::BlobData)),
             std::vector<std::uint8_t>(4096, 0));
   timeline::ReadDamage(*database, s, {});
   ASSERT_EQ(s.damaged.size(), 1u);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/TypedText.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::test {
 namespace {

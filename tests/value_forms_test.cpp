@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Guid.h"
+#include "records/ValueForms.h"
 #include "views/Field.h"
-#include "views/ValueForms.h"
 
 namespace merovin {
 namespace {

@@ -5,17 +5,17 @@
 #include <optional>
 
 #include "app/Controller.h"
+#include "base/Bytes.h"
 #include "base/FileIo.h"
+#include "base/Separator.h"
 #include "kinds/FileKinds.h"
 #include "nav/PathRules.h"
 #include "nav/PathText.h"
-#include "base/Separator.h"
 #include "records/Access.h"
+#include "records/ValueForms.h"
 #include "views/BlockHeader.h"
-#include "base/Bytes.h"
 #include "views/LastWriteBlockView.h"
 #include "views/SchemaView.h"
-#include "views/ValueForms.h"
 
 namespace merovin {
 

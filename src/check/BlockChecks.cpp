@@ -10,24 +10,24 @@
 #include "check/NodeFitChecks.h"
 #include "check/Reporter.h"
 #include "database/DataDamage.h"
+#include "records/ValueForms.h"
 #include "source/Source.h"
-#include "views/ValueForms.h"
 
 namespace merovin::check {
 namespace {
 
-using db::BlockFileKind;
 using Fields = records::BlockHeader;
 
 std::string Grouped(std::uint64_t v) { return FormatGroupedNumber(static_cast<std::int64_t>(v)); }
 std::string StreamText(const records::StreamKey& s) { return FormatStreamId(s.guid, s.index); }
 
-bool TypeFits(BlockFileKind kind, std::uint32_t type) {
+bool TypeFits(kinds::FileKind kind, std::uint32_t type) {
   switch (kind) {
-    case BlockFileKind::Index: return type == Fields::kTypeIndex;
-    case BlockFileKind::Timeline: return type == Fields::kTypeTimeline;
-    case BlockFileKind::Data:
+    case kinds::FileKind::BlobIndex: return type == Fields::kTypeIndex;
+    case kinds::FileKind::BlobTimeline: return type == Fields::kTypeTimeline;
+    case kinds::FileKind::BlobData:
       return type == Fields::kTypeDataNormal || type == Fields::kTypeDataEvent || type == Fields::kTypeDataAll;
+    default: break;  // not a block file
   }
   return false;
 }
@@ -44,9 +44,9 @@ struct OpenedFile {
 
 // Opens the file and checks its header against the schema record; whole is
 // false when the file holds no whole header.
-bool OpenBlockFile(Reporter& r, const db::SchemaEntry& e, BlockFileKind kind, OpenedFile& f) {
+bool OpenBlockFile(Reporter& r, const db::SchemaEntry& e, kinds::FileKind kind, OpenedFile& f) {
   f.path = r.Database().BlockFilePath(e.id, kind);
-  const std::string ext = db::Extension(kind);
+  const std::string ext(kinds::Extension(kind));
   if (!f.file.Open(f.path)) {
     if (!source::Stat(f.path).missing)
       r.Report("block.file-unreadable", f.path, std::nullopt, e.id,
@@ -165,15 +165,15 @@ class DataWalk : public ChunkVisitor {
 
 BlockLink CheckBlock(Reporter& r, const db::SchemaEntry& e) {
   OpenedFile files[3];
-  auto at = [&](BlockFileKind kind) -> OpenedFile& { return files[static_cast<int>(kind)]; };
+  auto at = [&](kinds::FileKind kind) -> OpenedFile& { return files[db::BlockFileSlot(kind)]; };
   BlockLink link;
   link.id = e.id;
-  for (BlockFileKind kind : db::kBlockFileKinds) {
-    if (OpenBlockFile(r, e, kind, at(kind))) link.sizes[static_cast<int>(kind)] = at(kind).size;
+  for (kinds::FileKind kind : db::kBlockFileKinds) {
+    if (OpenBlockFile(r, e, kind, at(kind))) link.sizes[db::BlockFileSlot(kind)] = at(kind).size;
   }
-  CheckHeadersAgree(r, e.id, at(BlockFileKind::Data), at(BlockFileKind::Index));
-  CheckHeadersAgree(r, e.id, at(BlockFileKind::Data), at(BlockFileKind::Timeline));
-  for (BlockFileKind kind : {BlockFileKind::Data, BlockFileKind::Index, BlockFileKind::Timeline}) {
+  CheckHeadersAgree(r, e.id, at(kinds::FileKind::BlobData), at(kinds::FileKind::BlobIndex));
+  CheckHeadersAgree(r, e.id, at(kinds::FileKind::BlobData), at(kinds::FileKind::BlobTimeline));
+  for (kinds::FileKind kind : {kinds::FileKind::BlobData, kinds::FileKind::BlobIndex, kinds::FileKind::BlobTimeline}) {
     if (!at(kind).whole) continue;
     const BlockHeader& h = at(kind).header;
     link.stream = h.Stream();
@@ -187,17 +187,17 @@ BlockLink CheckBlock(Reporter& r, const db::SchemaEntry& e) {
   // The one damage walk: every block's data file adds to the bytes and time
   // lost, a missing or short one its whole span.
   std::optional<std::vector<std::uint64_t>> starts;
-  OpenedFile& data = at(BlockFileKind::Data);
+  OpenedFile& data = at(kinds::FileKind::BlobData);
   DataWalk walk(r, data, e.id);
   const db::DataFileDamage damage =
       db::WalkDataDamage(data.path, data.file, data.opened, e.startTime, e.endTime, data.whole ? &walk : nullptr);
   if (data.whole) starts = walk.Finish(damage);
   r.Summary().bytesLost += damage.BytesLost();
   r.Summary().timeLost = db::AddSaturating(r.Summary().timeLost, damage.TimeLost());
-  for (BlockFileKind kind : {BlockFileKind::Index, BlockFileKind::Timeline}) {
+  for (kinds::FileKind kind : {kinds::FileKind::BlobIndex, kinds::FileKind::BlobTimeline}) {
     OpenedFile& f = at(kind);
     if (f.whole && f.header.FirstNodeOffset() >= static_cast<std::int32_t>(kBlockHeaderSize))
-      CheckEntries(r, {f.path, f.file, f.header, e.id, kind == BlockFileKind::Index}, starts ? &*starts : nullptr);
+      CheckEntries(r, {f.path, f.file, f.header, e.id, kind == kinds::FileKind::BlobIndex}, starts ? &*starts : nullptr);
   }
   return link;
 }

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "check/Reporter.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::check {
 namespace {

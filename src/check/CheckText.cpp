@@ -1,6 +1,6 @@
 #include "check/CheckText.h"
 
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::check {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "check/Reporter.h"
 #include "database/DataDamage.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::check {
 

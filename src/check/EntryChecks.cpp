@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "records/Access.h"
+#include "records/ValueForms.h"
 #include "views/EntryWalk.h"
-#include "views/ValueForms.h"
 
 namespace merovin::check {
 namespace {

@@ -7,8 +7,8 @@
 #include "base/FileIo.h"
 #include "check/Reporter.h"
 #include "records/Access.h"
+#include "records/ValueForms.h"
 #include "source/Source.h"
-#include "views/ValueForms.h"
 
 namespace merovin::check {
 namespace {
@@ -46,11 +46,11 @@ void CheckEntry(Reporter& r, const std::string& path, std::uint64_t at, const st
   const auto& sizes = link->second->sizes;
   std::string past =
       PastEnd(Entry::LastBlobIndexOffset, records::GetS32(e, Entry::LastBlobIndexOffset), records::BlobIndexEntry::kSize,
-              sizes[static_cast<int>(db::BlockFileKind::Index)]) +
+              sizes[db::BlockFileSlot(kinds::FileKind::BlobIndex)]) +
       PastEnd(Entry::LastBlobDataOffset, records::GetS32(e, Entry::LastBlobDataOffset), records::ChunkNode::kSize,
-              sizes[static_cast<int>(db::BlockFileKind::Data)]) +
+              sizes[db::BlockFileSlot(kinds::FileKind::BlobData)]) +
       PastEnd(Entry::LastTimelineOffset, records::GetS32(e, Entry::LastTimelineOffset),
-              records::BlobTimelineEntry::kSize, sizes[static_cast<int>(db::BlockFileKind::Timeline)]);
+              records::BlobTimelineEntry::kSize, sizes[db::BlockFileSlot(kinds::FileKind::BlobTimeline)]);
   if (!past.empty())
     r.Report("lastwrite.offset-past-end", path, at, id,
              "last offsets: expected records inside block " + BlockText(id) + "'s files, found " +

@@ -44,8 +44,8 @@ struct BlockLink {
   records::StreamKey stream;
   std::uint32_t prev = records::kNoBlockId, next = records::kNoBlockId;
   bool linked = false;  // a whole header was read
-  db::BlockFileKind from = db::BlockFileKind::Data;
-  std::optional<std::uint64_t> sizes[3];  // by BlockFileKind; none when the file did not open
+  kinds::FileKind from = kinds::FileKind::BlobData;
+  std::optional<std::uint64_t> sizes[3];  // by db::BlockFileSlot; none when the file did not open
 };
 
 // A block id as the files' names write it ("00010002"), or "none".

@@ -8,7 +8,7 @@
 #include "check/Reporter.h"
 #include "kinds/SchemaKind.h"
 #include "records/Access.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::check {
 namespace {

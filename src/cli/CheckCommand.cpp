@@ -7,7 +7,7 @@
 #include "check/Checker.h"
 #include "cli/Cli.h"
 #include "cli/Printers.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin {
 namespace {

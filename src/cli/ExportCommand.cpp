@@ -7,7 +7,7 @@
 #include "cli/Cli.h"
 #include "export/Export.h"
 #include "export/ExportText.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin {
 namespace {

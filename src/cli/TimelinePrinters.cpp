@@ -6,8 +6,8 @@
 
 #include "cli/Printers.h"
 #include "cli/TimelineCommand.h"
+#include "records/ValueForms.h"
 #include "timeline/TimeText.h"
-#include "views/ValueForms.h"
 
 namespace merovin {
 namespace {

@@ -99,7 +99,7 @@ class Database {
 
   // The first schema record of the block; nullptr when the schema has none.
   const SchemaEntry* FindBlock(std::uint32_t id) const;
-  std::string BlockFilePath(std::uint32_t id, BlockFileKind kind) const {
+  std::string BlockFilePath(std::uint32_t id, kinds::FileKind kind) const {
     return location_.BlockFilePath(id, kind);
   }
   std::string Relative(const std::string& path) const { return location_.Relative(path); }

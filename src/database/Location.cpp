@@ -166,18 +166,8 @@ std::string Prepared(const std::string& given) {
 
 }  // namespace
 
-const char* Extension(BlockFileKind kind) {
-  // The kinds' extensions are literals, ended by a zero.
-  switch (kind) {
-    case BlockFileKind::Index: return kinds::Extension(kinds::FileKind::BlobIndex).data();
-    case BlockFileKind::Data: return kinds::Extension(kinds::FileKind::BlobData).data();
-    case BlockFileKind::Timeline: return kinds::Extension(kinds::FileKind::BlobTimeline).data();
-  }
-  return "";
-}
-
-std::string Location::BlockFilePath(std::uint32_t blockId, BlockFileKind kind) const {
-  return JoinPath(JoinPath(typeFolder, "Data"), FormatBlockPath(blockId)) + Extension(kind);
+std::string Location::BlockFilePath(std::uint32_t blockId, kinds::FileKind kind) const {
+  return JoinPath(typeFolder, kinds::PathInTypeFolder(kind, blockId));
 }
 
 std::string Location::Relative(const std::string& path) const {

@@ -2,18 +2,23 @@
 // Where a database's files lie, found from any path inside it: a file of the
 // tree, the type folder or its Schema or Data folder, the Database folder, or
 // the root folder above it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "kinds/FileKinds.h"
+
 namespace merovin::db {
 
-enum class BlockFileKind : std::uint8_t { Index, Data, Timeline };
-inline constexpr BlockFileKind kBlockFileKinds[] = {BlockFileKind::Index, BlockFileKind::Data,
-                                                    BlockFileKind::Timeline};
-// ".bdx", ".bdt" or ".btl".
-const char* Extension(BlockFileKind kind);
+// A block's three files, in the order that per-block arrays keep them.
+inline constexpr kinds::FileKind kBlockFileKinds[] = {kinds::FileKind::BlobIndex, kinds::FileKind::BlobData,
+                                                      kinds::FileKind::BlobTimeline};
+// A block file kind's place in kBlockFileKinds (0 to 2).
+constexpr std::size_t BlockFileSlot(kinds::FileKind kind) {
+  return static_cast<std::size_t>(kind) - static_cast<std::size_t>(kinds::FileKind::BlobIndex);
+}
 
 struct Location {
   std::string root;        // the folder above "Database" (what paths are relative to)
@@ -25,7 +30,7 @@ struct Location {
   int type = 0;
 
   // typeFolder/Data/F/B plus the kind's extension.
-  std::string BlockFilePath(std::uint32_t blockId, BlockFileKind kind) const;
+  std::string BlockFilePath(std::uint32_t blockId, kinds::FileKind kind) const;
   // The path relative to the root, with "/" between components; a path
   // outside the root comes back whole.
   std::string Relative(const std::string& path) const;

@@ -4,8 +4,8 @@
 
 #include "database/Database.h"
 #include "nav/PathRules.h"
+#include "records/ValueForms.h"
 #include "source/Source.h"
-#include "views/ValueForms.h"
 
 namespace merovin::footage {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::footage {
 namespace {

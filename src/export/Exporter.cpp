@@ -14,7 +14,7 @@
 #include "export/OutputFolder.h"
 #include "export/Selection.h"
 #include "records/Access.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::footage {
 namespace {
@@ -223,7 +223,7 @@ void AddDamage(Run& run, const std::string& stream, const std::string& relative,
 }
 
 void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
-  const std::string path = run.database->BlockFilePath(block, db::BlockFileKind::Data);
+  const std::string path = run.database->BlockFilePath(block, kinds::FileKind::BlobData);
   const std::string relative = run.database->Relative(path);
   const std::string stream = FormatStreamId(key.guid, key.index);
   const db::SchemaEntry* record = run.database->FindBlock(block);
@@ -315,7 +315,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
     for (const StreamJob& job : type.jobs)
       for (std::uint32_t block : job.blocks) {
         Tovi::FileIo file;
-        if (file.Open(type.database->BlockFilePath(block, db::BlockFileKind::Data))) run.told.total += file.Size();
+        if (file.Open(type.database->BlockFilePath(block, kinds::FileKind::BlobData))) run.told.total += file.Size();
       }
   }
   run.manifest = out.File(kManifestName);

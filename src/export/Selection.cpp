@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::footage {
 
@@ -44,7 +44,7 @@ StreamJob ChainOrder(const db::Database& database, const db::Database::Stream& s
   for (std::size_t i : stream.blocks) {
     const std::uint32_t id = database.Blocks()[i].id;
     db::ChainLink link{id, records::kNoBlockId, records::kNoBlockId};
-    if (auto file = db::ReadBlockFileHeader(database.BlockFilePath(id, db::BlockFileKind::Data))) {
+    if (auto file = db::ReadBlockFileHeader(database.BlockFilePath(id, kinds::FileKind::BlobData))) {
       link.prev = file->header.PrevBlockId();
       link.next = file->header.NextBlockId();
     }

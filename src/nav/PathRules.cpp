@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "base/FileIo.h"
+#include "base/Separator.h"
 #include "kinds/FileKinds.h"
 #include "nav/PathText.h"
-#include "base/Separator.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin {
 

@@ -78,7 +78,7 @@ void ReadEvents(const db::Database& database, StreamTimeline& stream, const Opti
   std::map<std::uint32_t, std::vector<Event>> byKind;
   std::vector<Entry> entries;
   for (const BlockSpan& block : stream.blocks) {
-    const std::string path = database.BlockFilePath(block.id, db::BlockFileKind::Timeline);
+    const std::string path = database.BlockFilePath(block.id, kinds::FileKind::BlobTimeline);
     entries.clear();
     if (!ReadTimelineEntries(path, entries))
       stream.missingTimelineFiles.push_back(database.Relative(path));
@@ -104,7 +104,7 @@ void ReadDamage(const db::Database& database, StreamTimeline& stream, const Opti
                 const ReadControl& control) {
   stream.damaged.clear();
   for (const BlockSpan& block : stream.blocks) {
-    const std::string path = database.BlockFilePath(block.id, db::BlockFileKind::Data);
+    const std::string path = database.BlockFilePath(block.id, kinds::FileKind::BlobData);
     const db::SchemaEntry& record = database.Blocks()[block.schemaIndex];
     const db::DataFileDamage damage = db::ReadDataDamage(path, record.startTime, record.endTime);
     for (const db::DamagedRange& r : damage.ranges) {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::timeline {
 namespace {

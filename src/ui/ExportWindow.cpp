@@ -11,9 +11,9 @@
 #include <mutex>
 
 #include "export/ExportText.h"
+#include "records/ValueForms.h"
 #include "ui/BackgroundJob.h"
 #include "ui/ValueTexts.h"
-#include "views/ValueForms.h"
 
 namespace merovin::ui {
 

@@ -4,7 +4,7 @@
 #include <QBrush>
 #include <QStyle>
 
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::ui {
 namespace {

@@ -12,13 +12,13 @@
 
 #include "app/FileFacts.h"
 #include "app/HexSpans.h"
+#include "records/ValueForms.h"
 #include "ui/HexPane.h"
 #include "ui/ListSplitter.h"
 #include "ui/MainDlg.h"
 #include "ui/ReportListView.h"
 #include "ui/ResourceIds.h"
 #include "ui/SizeGripWnd.h"
-#include "views/ValueForms.h"
 
 namespace merovin::ui {
 namespace {

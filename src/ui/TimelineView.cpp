@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "records/ValueForms.h"
 #include "timeline/TimeText.h"
 #include "ui/ValueTexts.h"
-#include "views/ValueForms.h"
 
 namespace merovin::ui {
 namespace {
@@ -174,7 +174,7 @@ QString TimelineView::DescribeAt(QPoint point) const {
                          .arg(QString::fromStdString(FormatBlockId(block.id)), KindName(block.recType),
                               RangeLines(block.time),
                               QString::fromStdString(database_->Relative(
-                                  database_->BlockFilePath(block.id, db::BlockFileKind::Data))));
+                                  database_->BlockFilePath(block.id, kinds::FileKind::BlobData))));
       if (block.reversed) text += QStringLiteral("\nThe schema gives an end before the start.");
       for (const TimeRange& overlap : stream.overlaps)
         if (overlap.start <= hit->time && hit->time <= overlap.end)

@@ -193,7 +193,7 @@ void TimelineWindow::ShowRange() {
 
 void TimelineWindow::ShowBlock(std::size_t stream, std::size_t block, std::int64_t time) {
   if (!show_ || stream >= view_->Streams().size() || block >= view_->Streams()[stream].blocks.size()) return;
-  const std::string path = database_->BlockFilePath(view_->Streams()[stream].blocks[block].id, db::BlockFileKind::Data);
+  const std::string path = database_->BlockFilePath(view_->Streams()[stream].blocks[block].id, kinds::FileKind::BlobData);
   show_(path, timeline::NearestChunk(path, time));
 }
 

@@ -1,6 +1,6 @@
 #include "ui/ValueTexts.h"
 
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::ui {
 

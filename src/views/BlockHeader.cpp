@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/Guid.h"
 #include "base/Bytes.h"
-#include "views/ValueForms.h"
+#include "base/Guid.h"
+#include "records/ValueForms.h"
 
 namespace merovin {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Bytes.h"
 #include "base/FileIo.h"
 #include "records/Access.h"
-#include "base/Bytes.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin {
 namespace {

@@ -4,11 +4,11 @@
 #include <array>
 #include <vector>
 
+#include "base/Bytes.h"
 #include "base/Guid.h"
 #include "kinds/SchemaKind.h"
 #include "records/Access.h"
-#include "base/Bytes.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin {
 namespace {

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "base/Bytes.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin {
 

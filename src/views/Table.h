@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "base/LargeMemory.h"
+#include "records/ValueForms.h"
 #include "views/Field.h"
-#include "views/ValueForms.h"
 
 namespace merovin {
 

@@ -9,8 +9,9 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "GuiTest.h"
 #include "DemoDatabase.h"
+#include "GuiTest.h"
+#include "records/ValueForms.h"
 #include "support/TempDir.h"
 #include "timeline/Timeline.h"
 #include "ui/ExportWindow.h"
@@ -18,7 +19,6 @@
 #include "ui/ResourceIds.h"
 #include "ui/TimelineView.h"
 #include "ui/TimelineWindow.h"
-#include "views/ValueForms.h"
 
 namespace merovin::test {
 namespace {
@@ -181,7 +181,7 @@ class TimelineWindowTest : public QObject {
     const std::int64_t clicked = view.Scale().TimeAt(at.x() - view.PlotRect().left());
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
     const std::optional<db::Database> database = db::Database::Open(schema);
-    const std::string data = database->BlockFilePath(block.id, db::BlockFileKind::Data);
+    const std::string data = database->BlockFilePath(block.id, kinds::FileKind::BlobData);
     QCOMPARE(dlg.GetController().CurrentPath(), data);
     const std::optional<std::uint64_t> nearest = timeline::NearestChunk(data, clicked);
     QVERIFY(nearest);

@@ -6,8 +6,8 @@
 
 #include "base/Guid.h"
 #include "base/Time.h"
+#include "records/ValueForms.h"
 #include "views/Bytes.h"
-#include "views/ValueForms.h"
 
 namespace merovin::frozen {
 namespace {

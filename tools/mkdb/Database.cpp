@@ -5,7 +5,7 @@
 
 #include "mkdb/BlockFiles.h"
 #include "mkdb/SchemaFiles.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::mkdb {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::mkdb {
 namespace {

@@ -1,4 +1,4 @@
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 #include <array>
 #include <charconv>
