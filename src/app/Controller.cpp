@@ -3,6 +3,7 @@
 
 #include "views/SchemaView.h"
 #include "app/ViewDispatch.h"
+#include "base/FileIo.h"
 #include "base/Separator.h"
 
 namespace merovin {
@@ -98,6 +99,7 @@ void Controller::Navigate(const std::string& path) {
 }
 
 void Controller::OnDropPath(const std::string& path) {
+  droppedFolder_ = Tovi::FileSys::IsExistFolder(path) ? path : std::string();
   SetPathBox(DropTarget(path));
   OnRefresh();
 }
