@@ -51,13 +51,14 @@ struct CheckRun {
 
 CheckRun Check(const std::string& path, const std::atomic<bool>* cancel = nullptr) {
   CheckRun run;
-  const std::optional<db::Database> database = db::Database::Open(path);
-  EXPECT_TRUE(database) << path;
-  if (!database) return run;
+  // The tree, as the command reads it: a damage may lie beside the type.
+  const std::optional<db::Tree> tree = db::Tree::Open(path);
+  EXPECT_TRUE(tree) << path;
+  if (!tree) return run;
   check::CheckControl control;
   control.sink = [&](const Finding& f) { run.findings.push_back(f); };
   control.cancel = cancel;
-  run.summary = check::CheckDatabase(*database, control);
+  run.summary = check::CheckTree(*tree, control);
   return run;
 }
 

@@ -3,6 +3,9 @@
 // check, the timeline and the export read every type, say each one's type,
 // and add their damage up. A tree of one type prints no type at all.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "nav/PathRules.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
+#include "support/TypeTrees.h"
 
 namespace merovin::test {
 namespace {
@@ -31,19 +35,7 @@ mkdb::Options Small(int type, bool damage) {
 }
 
 // Writes the type's files under the root, beside any type already there.
-void WriteType(const std::string& root, const mkdb::Options& options) {
-  mkdb::DatabaseSummary summary;
-  ASSERT_TRUE(mkdb::BuildDatabase(
-      options,
-      [&](const std::string& relative, const mkdb::Bytes& bytes) {
-        const fs::path path = fs::path(root) / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(out);
-      },
-      summary));
-}
+void WriteType(const std::string& root, const mkdb::Options& options) { ASSERT_TRUE(WriteTypeInto(root, options)); }
 
 std::string TypeFolder(const TempDir& dir, int type) { return *TypeFolderPath(dir.Path(), type); }
 
@@ -154,6 +146,68 @@ TEST_F(TwoTypes, TheTimelineListsTheStreamsOfEveryTypeAndTheExportWritesThem) {
   std::ifstream reportFile(fs::path(out.Path()) / "report.txt");
   const std::string report{std::istreambuf_iterator<char>(reportFile), {}};
   EXPECT_NE(report.find("type 2, block "), std::string::npos);
+}
+
+// A type folder beside type 1 whose schema file is missing, a folder or a
+// FIFO: no command passes over it. The check gives a schema.unopened error
+// naming its schema file, the timeline says it on standard error and the
+// export in its report; each exits 1 and reads type 1 whole.
+TEST(UnopenedType, EveryCommandNamesTheTypeFolderItCannotRead) {
+  enum class Schema { Missing, Folder, Fifo };
+  for (const Schema made : {Schema::Missing, Schema::Folder, Schema::Fifo}) {
+    SCOPED_TRACE(static_cast<int>(made));
+#ifdef _WIN32
+    if (made == Schema::Fifo) continue;
+#endif
+    TempDir dir;
+    WriteType(dir.Path(), Small(1, false));
+    const std::string type2 = TypeFolder(dir, 2);
+    const fs::path schemaFolder = fs::path(type2) / "Schema";
+    fs::create_directories(fs::path(type2) / "Data");
+    if (made == Schema::Folder) fs::create_directories(schemaFolder / "Database.scm");
+#ifndef _WIN32
+    if (made == Schema::Fifo) {
+      fs::create_directories(schemaFolder);
+      ASSERT_EQ(::mkfifo((schemaFolder / "Database.scm").c_str(), 0600), 0);
+    }
+#endif
+    const std::string relative = "Database/" + DatabaseTypeGuid(2)->ToString(1) + "/Schema/Database.scm";
+    EXPECT_EQ(TypesAt(dir.Path()), (std::vector<int>{1, 2}));
+
+    const CliRun check = RunCliIn({"check", dir.Path(), "--format", "json"});
+    EXPECT_EQ(check.status, 1) << check.out << check.err;
+    const Json checked = JsonOf(check);
+    ASSERT_EQ(checked["findings"].size(), 1u) << check.out;  // type 1 is intact
+    const Json& f = checked["findings"][0];
+    EXPECT_EQ(f["check"], "schema.unopened");
+    EXPECT_EQ(f["severity"], "error");
+    EXPECT_EQ(f["type"], 2);
+    EXPECT_EQ(f["file"], relative);
+    EXPECT_EQ(checked["summary"]["errors"], 1);
+    EXPECT_EQ(checked["summary"]["blocks"], 2 * 2);  // type 1 read whole
+
+    const CliRun timeline = RunCliIn({"timeline", dir.Path(), "--format", "json"});
+    EXPECT_EQ(timeline.status, 1) << timeline.err;
+    EXPECT_NE(timeline.err.find(type2), std::string::npos) << timeline.err;
+    EXPECT_NE(timeline.err.find(db::kSchemaUnopened), std::string::npos) << timeline.err;
+    const Json line = JsonOf(timeline);
+    ASSERT_EQ(line["streams"].size(), 2u);
+    for (const Json& stream : line["streams"]) EXPECT_EQ(stream["type"], 1);
+
+    TempDir out;
+    const CliRun exported = RunCliIn({"export", dir.Path(), out.Path(), "--force", "--format", "json"});
+    EXPECT_EQ(exported.status, 1) << exported.err;
+    EXPECT_EQ(JsonOf(exported)["summary"]["problems"], 1);
+    std::ifstream reportFile(fs::path(out.Path()) / "report.txt");
+    const std::string report{std::istreambuf_iterator<char>(reportFile), {}};
+    EXPECT_NE(report.find(relative), std::string::npos) << report;
+    EXPECT_NE(report.find(db::kSchemaUnopened), std::string::npos) << report;
+
+    // The type folder alone holds no database to read: said, exit 3.
+    const CliRun alone = RunCliIn({"check", type2});
+    EXPECT_EQ(alone.status, 3);
+    EXPECT_NE(alone.err.find("no database"), std::string::npos);
+  }
 }
 
 TEST(OneType, TheCommandsNameNoTypeAndTheExportNamesStayAsTheyWere) {

@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "app/ViewDispatch.h"
-#include "views/SchemaView.h"
+#include "base/FileIo.h"
 #include "base/Separator.h"
+#include "views/SchemaView.h"
 
 namespace merovin {
 
@@ -101,6 +102,7 @@ void Controller::Navigate(const std::string& path) {
 }
 
 void Controller::OnDropPath(const std::string& path) {
+  droppedFolder_ = Tovi::FileSys::IsExistFolder(path) ? path : std::string();
   SetPathBox(DropTarget(path));
   OnRefresh();
 }

@@ -59,6 +59,10 @@ class Controller {
   std::string DropTarget(const std::string& path) const;
   // A dropped file or folder: its target into the path box, then Refresh.
   void OnDropPath(const std::string& path);
+  // The folder of the last drop (empty when a file was dropped last): a
+  // database's root or Database folder names every type of its tree, which
+  // the schema file shown does not.
+  const std::string& DroppedFolder() const { return droppedFolder_; }
 
   // Back and Forward between the files shown, each with the row selected
   // when it was left; nothing at the end of the history.
@@ -94,6 +98,7 @@ class Controller {
   ViewKind viewKind_ = ViewKind::None;
   std::string currentPath_;
   std::string pathBox_;
+  std::string droppedFolder_;
   Table header_;
   Table contents_;
   ReadOutcome outcome_;

@@ -8,14 +8,24 @@
 
 namespace merovin::check {
 
-void Reporter::Report(std::string_view id, const std::string& path, std::optional<std::uint64_t> offset,
-                      std::optional<std::uint32_t> blockId, std::string message) {
+namespace {
+
+// A finding of a check of the table: counted in the summary, then handed to
+// the sink.
+void Emit(const CheckControl& control, CheckSummary& summary, std::string_view id, std::string file,
+          std::optional<std::uint64_t> offset, std::optional<std::uint32_t> blockId, std::string message, int type) {
   const CheckInfo* info = FindCheck(id);
   assert(info);
-  Finding finding{info->severity, info->id, Relative(path), offset, blockId, std::move(message),
-                  database_.Where().type};
-  ++(finding.severity == Severity::Error ? summary_.errors : summary_.warnings);
-  if (control_.sink) control_.sink(finding);
+  const Finding finding{info->severity, info->id, std::move(file), offset, blockId, std::move(message), type};
+  ++(finding.severity == Severity::Error ? summary.errors : summary.warnings);
+  if (control.sink) control.sink(finding);
+}
+
+}  // namespace
+
+void Reporter::Report(std::string_view id, const std::string& path, std::optional<std::uint64_t> offset,
+                      std::optional<std::uint32_t> blockId, std::string message) {
+  Emit(control_, summary_, id, Relative(path), offset, blockId, std::move(message), database_.Where().type);
 }
 
 std::string BlockText(std::uint32_t id) { return id == records::kNoBlockId ? "none" : FormatBlockId(id); }
@@ -37,6 +47,11 @@ CheckSummary CheckTree(const db::Tree& tree, const CheckControl& control) {
   CheckSummary total;
   std::uint64_t blocksTotal = 0;
   for (const db::Database& database : tree.types) blocksTotal += database.Blocks().size();
+  // A type folder that cannot be read at all comes first: the findings of
+  // the others do not cover it.
+  for (const db::Location& where : tree.unopened)
+    Emit(control, total, "schema.unopened", where.Relative(where.schemaFile), std::nullopt, std::nullopt,
+         db::kSchemaUnopened, where.type);
   CheckControl part = control;
   for (const db::Database& database : tree.types) {
     if (control.progress)

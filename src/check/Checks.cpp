@@ -6,6 +6,7 @@ namespace {
 constexpr Severity E = Severity::Error, W = Severity::Warning;
 
 constexpr CheckInfo kChecks[] = {
+    {"schema.unopened", E, "a type folder's schema file is missing or cannot be opened, so that type is not read"},
     {"schema.struct-size", W, "uStructSize is not 65, so the checksum covers another length of header"},
     {"schema.checksum", E, "the stored checksum does not match the header and block records"},
     {"schema.trailer-size", E, "the checksum trailer's size field is not 8"},

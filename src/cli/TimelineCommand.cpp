@@ -48,7 +48,8 @@ CLI::App* AddTimelineCommand(CLI::App& app, TimelineArgs& args) {
       "Several types: where PATH is the root or the Database folder of a tree holding several type folders, "
       "the streams of every type are listed, type after type; each stream then carries its type 1 to 4 (JSON: "
       "\"type\"; CSV: a first column \"type\"; text: \"(type N)\") and the summary adds up all types. A type "
-      "whose schema file is cut short is then said on standard error and counts as damage.\n"
+      "whose schema file is cut short, missing or cannot be opened is then said on standard error and counts as "
+      "damage.\n"
       "Exit status: 0 when the timeline is printed; 1 when it shows damaged time; 2 for bad usage; 3 when no "
       "database (or no stream matching --stream, or a schema file cut before its first record) is found at PATH.");
   return command;
@@ -73,25 +74,20 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
     return kExitNoDatabase;
   }
   // Each type's streams in the order of their texts, type after type. With
-  // several types, a type whose schema is cut short is said and counts as
-  // damage; the others are read.
-  timeline::Timeline line;
-  bool typeCut = false;
-  for (const db::Database& database : tree->types) {
-    if (!database.Schema().Usable()) {
-      err << kProgram << ": " << (tree->SeveralTypes() ? database.Where().schemaFile : args.path) << ": "
-          << db::kSchemaCut << "\n";
-      typeCut = true;
-      continue;
-    }
-    timeline::Timeline part = timeline::BuildOverview(database, options);
-    for (timeline::StreamTimeline& stream : part.streams) {
-      timeline::ReadDamage(database, stream, options);
-      if (args.events) timeline::ReadEvents(database, stream, options);
-      line.streams.push_back(std::move(stream));
-    }
-  }
+  // several types, a type that cannot be read is said and counts as damage;
+  // the others are read.
+  timeline::TreeOverview overview = timeline::BuildTreeOverview(*tree, options);
+  for (const db::Tree::Unread& unread : overview.unread)
+    err << kProgram << ": " << (tree->SeveralTypes() ? unread.where->schemaFile : args.path) << ": " << unread.why
+        << "\n";
+  const bool typeCut = !overview.unread.empty();
   if (typeCut && !tree->SeveralTypes()) return kExitNoDatabase;
+  timeline::Timeline& line = overview.timeline;
+  for (timeline::StreamTimeline& stream : line.streams) {
+    const db::Database& database = *tree->Type(stream.type);
+    timeline::ReadDamage(database, stream, options);
+    if (args.events) timeline::ReadEvents(database, stream, options);
+  }
   if (line.streams.empty() && !options.stream.empty()) {
     err << kProgram << ": " << args.path << ": no stream matches '" << options.stream << "'\n";
     return kExitNoDatabase;

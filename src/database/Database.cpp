@@ -107,12 +107,31 @@ std::optional<Database> Database::Open(Location location) {
 
 std::optional<Tree> Tree::Open(const std::string& path) {
   Tree tree;
-  for (Location& location : LocateTypes(path))
-    if (std::optional<Database> database = Database::Open(std::move(location)))
+  for (Location& location : LocateTypes(path)) {
+    if (std::optional<Database> database = Database::Open(location))
       tree.types.push_back(std::move(*database));
+    else
+      tree.unopened.push_back(std::move(location));
+  }
   if (tree.types.empty()) return std::nullopt;
   tree.root = tree.types.front().Where().root;
   return tree;
+}
+
+const Database* Tree::Type(int type) const {
+  for (const Database& database : types)
+    if (database.Where().type == type) return &database;
+  return nullptr;
+}
+
+std::vector<Tree::Unread> Tree::Unreadable() const {
+  std::vector<Unread> unread;
+  for (const Location& where : unopened) unread.push_back({&where, kSchemaUnopened});
+  for (const Database& database : types)
+    if (!database.Schema().Usable()) unread.push_back({&database.Where(), kSchemaCut});
+  std::stable_sort(unread.begin(), unread.end(),
+                   [](const Unread& a, const Unread& b) { return a.where->type < b.where->type; });
+  return unread;
 }
 
 std::string TypeText(int type) { return type >= 1 ? "type " + std::to_string(type) : std::string("type ?"); }

@@ -124,12 +124,31 @@ class Database {
 struct Tree {
   std::string root;             // the folder above "Database"
   std::vector<Database> types;  // at least one
+  // The type folders whose schema file is missing or cannot be opened: no
+  // command can read them, and each says so.
+  std::vector<Location> unopened;
 
-  // Several types: what each type gives says which type it is.
-  bool SeveralTypes() const { return types.size() > 1; }
+  // Several type folders: what each type gives says which type it is.
+  bool SeveralTypes() const { return types.size() + unopened.size() > 1; }
+  // The type read, by its number (0 for a type folder of another name);
+  // nullptr for a type the tree does not read.
+  const Database* Type(int type) const;
+
+  // A type that the timeline and the export cannot read: its schema file
+  // was not opened, or is cut short (the check reads a cut schema and says
+  // what is wrong in it).
+  struct Unread {
+    const Location* where;
+    const char* why;  // kSchemaUnopened or kSchemaCut
+  };
+  // In the order of the types.
+  std::vector<Unread> Unreadable() const;
+
   // None when no type's schema file can be opened there.
   static std::optional<Tree> Open(const std::string& path);
 };
+inline constexpr const char* kSchemaUnopened =
+    "the schema file of this type folder is missing or cannot be opened: the type is not read";
 
 // "type 2": a type's name in texts; "type ?" for a type folder of another
 // name.

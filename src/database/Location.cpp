@@ -143,6 +143,14 @@ std::optional<Location> FromTypeFolder(const std::string& folder) {
   return std::nullopt;
 }
 
+// A folder named after a database type, or the Schema or Data folder of one.
+bool IsNamedTypeFolder(const std::string& folder) {
+  if (TypeOf(folder) != 0) return true;
+  const std::string name = LowerAsciiLetters(LastComponent(folder));
+  const std::optional<std::string> parent = Parent(folder);
+  return (name == "schema" || name == "data") && parent && TypeOf(*parent) != 0;
+}
+
 // The Database folder, or the root above it: the first type whose schema
 // file exists, the drop's decision.
 std::optional<Location> FromDatabaseFolder(const std::string& folder) {
@@ -198,6 +206,9 @@ std::vector<Location> LocateTypes(const std::string& given) {
   } else if (Tovi::FileSys::IsExistFolder(path)) {
     const std::string folder = WithoutTrailingSeparators(path);
     one = FromTypeFolder(folder);
+    // A type folder named after its type, or its Schema or Data folder,
+    // names that type alone, even when its schema file is missing.
+    if (!one && IsNamedTypeFolder(folder)) return {};
     if (!one) {
       // Above the type folders: every type of the Database folder that the
       // drop's decision found, in the order of the types.
@@ -207,7 +218,7 @@ std::vector<Location> LocateTypes(const std::string& given) {
       std::vector<Location> types;
       for (int type = 1; type <= kDatabaseTypeCount; ++type) {
         const std::string typeFolder = JoinPath(*database, DatabaseTypeGuid(type)->ToString(1));
-        if (Tovi::FileSys::IsExistFile(SchemaFileOf(typeFolder)))
+        if (Tovi::FileSys::IsExistFile(SchemaFileOf(typeFolder)) || Tovi::FileSys::IsExistFolder(typeFolder))
           types.push_back(Make(typeFolder, SchemaFileOf(typeFolder)));
       }
       return types;

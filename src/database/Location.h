@@ -43,10 +43,12 @@ std::optional<Location> LocateDatabase(const std::string& path);
 
 // Every type of the database tree of a path, in the order of the types 1
 // to 4. A path that names the root or the Database folder (or any folder of
-// the tree that is no type folder) gives each type whose schema file exists;
-// a path inside a type folder (a file, the type folder itself, its Schema or
-// Data folder) gives that type alone, as LocateDatabase does. Empty when no
-// schema file exists there.
+// the tree that is no type folder) gives each type whose schema file or type
+// folder exists, so that a type folder whose schema file is missing is not
+// passed over without a word (Tree::Open tells it apart); a path inside a
+// type folder (a file, the type folder itself, its Schema or Data folder)
+// gives that type alone, as LocateDatabase does. Empty when no schema file
+// exists there.
 std::vector<Location> LocateTypes(const std::string& path);
 
 // Whether path lies in folder or is it, component by component, after both

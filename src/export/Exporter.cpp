@@ -275,21 +275,19 @@ ExportSummary Fail(ExportStatus status, std::string message) {
 ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& progress, const std::atomic<bool>* cancel) {
   const std::optional<db::Tree> tree = db::Tree::Open(request.source);
   if (!tree) return Fail(ExportStatus::NoDatabase, "no database at " + request.source);
-  // Each type's jobs; with several types, a type whose schema is cut short
-  // is a problem and the others are exported.
+  // Each type's jobs; with several types, a type that cannot be read is a
+  // problem and the others are exported.
   struct TypeJobs {
     const db::Database* database;
     std::vector<StreamJob> jobs;
   };
+  const std::vector<db::Tree::Unread> unread = tree->Unreadable();
+  if (!unread.empty() && !tree->SeveralTypes())
+    return Fail(ExportStatus::NoDatabase, request.source + ": " + unread.front().why);
   std::vector<TypeJobs> types;
-  std::vector<std::string> cutTypes;
   bool anyJob = false;
   for (const db::Database& database : tree->types) {
-    if (!database.Schema().Usable()) {
-      if (!tree->SeveralTypes()) return Fail(ExportStatus::NoDatabase, request.source + ": " + db::kSchemaCut);
-      cutTypes.push_back(database.Relative(database.Where().schemaFile));
-      continue;
-    }
+    if (!database.Schema().Usable()) continue;
     types.push_back({&database, SelectStreams(database, request.stream, request.block)});
     anyJob = anyJob || !types.back().jobs.empty();
   }
@@ -305,7 +303,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
 
   Run run{request, progress, cancel, tree->SeveralTypes(), out};
   run.log.databaseRoot = tree->root;
-  for (const std::string& schema : cutTypes) run.Problem(schema, db::kSchemaCut);
+  for (const db::Tree::Unread& type : unread) run.Problem(type.where->Relative(type.where->schemaFile), type.why);
   for (const TypeJobs& type : types) {
     if (run.types) run.log.types.push_back(type.database->Where().type);
     const std::string schema = type.database->Where().schemaFile;

@@ -109,6 +109,17 @@ Timeline BuildOverview(const db::Database& database, const Options& options) {
   return timeline;
 }
 
+TreeOverview BuildTreeOverview(const db::Tree& tree, const Options& options) {
+  TreeOverview overview;
+  overview.unread = tree.Unreadable();
+  for (const db::Database& database : tree.types) {
+    if (!database.Schema().Usable()) continue;
+    Timeline part = BuildOverview(database, options);
+    for (StreamTimeline& stream : part.streams) overview.timeline.streams.push_back(std::move(stream));
+  }
+  return overview;
+}
+
 std::string KindText(std::uint32_t recType) {
   switch (recType) {
     case records::kRecNormal:

@@ -99,6 +99,15 @@ DamageTotals TotalDamage(const std::vector<StreamTimeline>& streams);
 
 // The overview: the schema's records only.
 Timeline BuildOverview(const db::Database& database, const Options& options);
+// The overview of every type of a tree, type after type, each stream
+// carrying its type. A type that cannot be read (its schema file not opened
+// or cut short) gives no stream; `unread` names it, and it counts as
+// damage. A stream's block files lie in tree.Type(stream.type).
+struct TreeOverview {
+  Timeline timeline;
+  std::vector<db::Tree::Unread> unread;
+};
+TreeOverview BuildTreeOverview(const db::Tree& tree, const Options& options);
 StreamTimeline BuildStream(const db::Database& database, const db::Database::Stream& stream, const Options& options);
 
 // How a caller follows a read of block files and stops it: onBlock after

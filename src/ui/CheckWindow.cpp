@@ -64,12 +64,12 @@ class ElideMiddle : public QStyledItemDelegate {
 
 }  // namespace
 
-CheckWindow::CheckWindow(db::Database database, ShowFinding show, QWidget* parent)
+CheckWindow::CheckWindow(db::Tree tree, ShowFinding show, QWidget* parent)
     : QDialog(parent, Qt::Window),
-      database_(std::make_shared<const db::Database>(std::move(database))),
+      tree_(std::make_shared<const db::Tree>(std::move(tree))),
       show_(std::move(show)),
       run_(std::make_shared<CheckRun>()) {
-  setWindowTitle(QStringLiteral("Check Database - %1").arg(QString::fromStdString(database_->Where().root)));
+  setWindowTitle(QStringLiteral("Check Database - %1").arg(QString::fromStdString(tree_->root)));
   setSizeGripEnabled(true);
 
   status_ = new QLabel(this);
@@ -109,6 +109,11 @@ CheckWindow::CheckWindow(db::Database database, ShowFinding show, QWidget* paren
   const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   const int widths[] = {10, 22, 34, 11, 10};
   for (int column = 0; column < FindingsModel::kMessage; ++column) table_->setColumnWidth(column, widths[column] * digit);
+  // The type stands first, as the command line prints it; a tree of one
+  // type shows none.
+  table_->horizontalHeader()->moveSection(FindingsModel::kType, 0);
+  table_->setColumnWidth(FindingsModel::kType, 8 * digit);
+  table_->setColumnHidden(FindingsModel::kType, !tree_->SeveralTypes());
 
   summary_ = new QLabel(this);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -144,9 +149,11 @@ CheckWindow::~CheckWindow() = default;
 
 void CheckWindow::Start() {
   if (job_->IsRunning()) return;
-  status_->setText(QStringLiteral("Checking %1 blocks...").arg(GroupedText(database_->Blocks().size())));
+  std::uint64_t blocks = 0;
+  for (const db::Database& database : tree_->types) blocks += database.Blocks().size();
+  status_->setText(QStringLiteral("Checking %1 blocks...").arg(GroupedText(blocks)));
   progress_->setRange(0, 0);
-  job_->Start([run = run_, database = database_](const std::atomic<bool>& cancel) {
+  job_->Start([run = run_, tree = tree_](const std::atomic<bool>& cancel) {
     check::CheckControl control;
     control.sink = [&run](const check::Finding& f) {
       const std::lock_guard lock(run->mutex);
@@ -162,7 +169,7 @@ void CheckWindow::Start() {
       run->progress = p;
     };
     control.cancel = &cancel;
-    const check::CheckSummary summary = check::CheckDatabase(*database, control);
+    const check::CheckSummary summary = check::CheckTree(*tree, control);
     const std::lock_guard lock(run->mutex);
     run->summary = summary;
   });
@@ -204,7 +211,7 @@ void CheckWindow::Finish() {
   status_->setText(summary.cancelled ? QStringLiteral("Cancelled: the findings cover the blocks checked before.")
                    : summary.errors + summary.warnings == 0 ? QStringLiteral("No finding: the database is intact.")
                                                             : QStringLiteral("Done."));
-  QString text = QString::fromStdString(check::SummaryText(database_->Where().root, summary)).trimmed();
+  QString text = QString::fromStdString(check::SummaryText(tree_->root, summary)).trimmed();
   if (run_->unlisted > 0)
     text += QStringLiteral("\n  only the first %1 findings are listed; %2 more were found")
                 .arg(GroupedText(kMaxListedFindings), GroupedText(run_->unlisted));
@@ -221,7 +228,7 @@ void CheckWindow::ShowRow(int row) {
   const QModelIndex index = proxy_->mapToSource(proxy_->index(row, 0));
   if (!index.isValid() || !show_) return;
   const check::Finding& f = model_->At(index.row());
-  show_(WholePath(database_->Where().root, f.file), f.offset);
+  show_(WholePath(tree_->root, f.file), f.offset);
 }
 
 void CheckWindow::closeEvent(QCloseEvent* event) {

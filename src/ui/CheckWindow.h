@@ -33,7 +33,8 @@ class CheckWindow : public QDialog {
   // Shows a finding's file: its whole path, and the offset when it has one.
   using ShowFinding = std::function<void(const std::string& path, std::optional<std::uint64_t> offset)>;
 
-  CheckWindow(db::Database database, ShowFinding show, QWidget* parent = nullptr);
+  // Checks every type of the tree; with several, each finding names its type.
+  CheckWindow(db::Tree tree, ShowFinding show, QWidget* parent = nullptr);
   // Cancels a check still running and waits for its thread.
   ~CheckWindow() override;
 
@@ -66,7 +67,7 @@ class CheckWindow : public QDialog {
   void ApplyFilter();
   void Finish();
 
-  std::shared_ptr<const db::Database> database_;
+  std::shared_ptr<const db::Tree> tree_;
   ShowFinding show_;
   std::shared_ptr<CheckRun> run_;
   FindingsModel* model_ = nullptr;

@@ -9,7 +9,7 @@
 namespace merovin::ui {
 namespace {
 
-constexpr const char* kTitles[FindingsModel::kColumnCount] = {"Severity", "Check", "File", "Offset", "Block", "Message"};
+constexpr const char* kTitles[FindingsModel::kColumnCount] = {"Severity", "Check", "File", "Offset", "Block", "Message", "Type"};
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -21,6 +21,7 @@ QVariant DisplayOf(const check::Finding& f, int column) {
     case FindingsModel::kOffset: return f.offset ? QString::number(*f.offset) : QString();
     case FindingsModel::kBlock: return f.blockId ? Text(FormatBlockId(*f.blockId)) : QString();
     case FindingsModel::kMessage: return Text(f.message);
+    case FindingsModel::kType: return Text(db::TypeText(f.type));
     default: return {};
   }
 }
@@ -30,6 +31,7 @@ QVariant SortKeyOf(const check::Finding& f, int column) {
     case FindingsModel::kSeverity: return static_cast<int>(f.severity);
     case FindingsModel::kOffset: return f.offset ? static_cast<qlonglong>(*f.offset) : -1LL;
     case FindingsModel::kBlock: return f.blockId ? static_cast<qlonglong>(*f.blockId) : -1LL;
+    case FindingsModel::kType: return f.type;
     default: return DisplayOf(f, column);
   }
 }

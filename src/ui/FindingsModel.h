@@ -1,6 +1,7 @@
 #pragma once
 // The findings of a whole-database check as a table model: severity (with
-// its icon), check id, file, offset, block and message. Sorting uses
+// its icon), check id, file, offset, block, message and the database type
+// (which a window shows for a tree of several types only). Sorting uses
 // Qt::UserRole, where offsets and block ids are numbers and an absent one
 // sorts first.
 #include <QAbstractTableModel>
@@ -13,7 +14,7 @@ namespace merovin::ui {
 class FindingsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  enum ColumnId { kSeverity, kCheck, kFile, kOffset, kBlock, kMessage, kColumnCount };
+  enum ColumnId { kSeverity, kCheck, kFile, kOffset, kBlock, kMessage, kType, kColumnCount };
 
   using QAbstractTableModel::QAbstractTableModel;
 

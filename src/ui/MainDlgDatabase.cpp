@@ -18,9 +18,13 @@
 namespace merovin::ui {
 namespace {
 
-// The path whose database the commands take: the file shown, else the path box.
+// The path whose database the commands take: the folder dropped last while
+// the file shown lies in it (a root or Database folder names every type of
+// the tree), else the file shown, else the path box.
 std::string DatabaseSource(const Controller& controller, const QLineEdit& pathBox) {
   const std::string& shown = controller.CurrentPath();
+  const std::string& dropped = controller.DroppedFolder();
+  if (!dropped.empty() && (shown.empty() || db::IsWithin(shown, dropped))) return dropped;
   return shown.empty() ? LocalPath(pathBox.text()) : shown;
 }
 
@@ -48,12 +52,12 @@ std::function<void(const std::string&, std::optional<std::uint64_t>)> MainDlg::S
 }
 
 void MainDlg::OnCheckDatabase() {
-  std::optional<db::Database> database = db::Database::Open(DatabaseSource(controller_, *pathBox_));
-  if (!database) {
+  std::optional<db::Tree> tree = db::Tree::Open(DatabaseSource(controller_, *pathBox_));
+  if (!tree) {
     ShowMessageBox(QStringLiteral("Check Database"), kNoDatabaseText);
     return;
   }
-  auto* window = new CheckWindow(std::move(*database), ShowFileCallback(), this);
+  auto* window = new CheckWindow(std::move(*tree), ShowFileCallback(), this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   checkWindow_ = window;
   window->show();
@@ -63,12 +67,12 @@ void MainDlg::OnCheckDatabase() {
 TimelineWindow* MainDlg::LastTimelineWindow() const { return timelineWindow_; }
 
 void MainDlg::OnTimeline() {
-  std::optional<db::Database> database = db::Database::Open(DatabaseSource(controller_, *pathBox_));
-  if (!database) {
+  std::optional<db::Tree> tree = db::Tree::Open(DatabaseSource(controller_, *pathBox_));
+  if (!tree) {
     ShowMessageBox(QStringLiteral("Timeline"), kNoDatabaseText);
     return;
   }
-  auto* window = new TimelineWindow(std::move(*database), ShowFileCallback(), this);
+  auto* window = new TimelineWindow(std::move(*tree), ShowFileCallback(), this);
   window->SetExportFootage([this](footage::ExportRequest request) { ExportFootage(std::move(request)); });
   window->setAttribute(Qt::WA_DeleteOnClose);
   timelineWindow_ = window;
@@ -114,6 +118,8 @@ void MainDlg::OnExportFootage(ExportScope scope) {
       return;
     }
     request.block = file->header.BlockId();
+    // The block's own type: another type of the tree may hold the same id.
+    request.source = controller_.CurrentPath();
   }
   if (scope == ExportScope::SelectedChunks) {
     QModelIndexList rows = contentsList_->selectionModel()->selectedRows();

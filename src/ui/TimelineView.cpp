@@ -37,8 +37,8 @@ QString KindName(std::uint32_t recType) { return QString::fromStdString(timeline
 
 }  // namespace
 
-TimelineView::TimelineView(std::shared_ptr<const db::Database> database, QWidget* parent)
-    : QWidget(parent), database_(std::move(database)) {
+TimelineView::TimelineView(std::shared_ptr<const db::Tree> tree, QWidget* parent)
+    : QWidget(parent), tree_(std::move(tree)) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -47,11 +47,22 @@ TimelineView::TimelineView(std::shared_ptr<const db::Database> database, QWidget
   connect(lanesBar_, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
+timeline::Lane TimelineView::LaneOf(const timeline::StreamTimeline& stream) const {
+  timeline::Lane lane = timeline::MakeLane(stream);
+  if (tree_->SeveralTypes()) lane.text += " (" + db::TypeText(stream.type) + ")";
+  return lane;
+}
+
+std::string TimelineView::BlockFileText(const timeline::StreamTimeline& stream, std::uint32_t block) const {
+  const db::Database* database = tree_->Type(stream.type);
+  return database ? database->Relative(database->BlockFilePath(block, kinds::FileKind::BlobData)) : std::string();
+}
+
 void TimelineView::SetStreams(std::vector<timeline::StreamTimeline> streams, bool fit) {
   streams_ = std::move(streams);
   lanes_.clear();
   lanes_.reserve(streams_.size());
-  for (const timeline::StreamTimeline& stream : streams_) lanes_.push_back(timeline::MakeLane(stream));
+  for (const timeline::StreamTimeline& stream : streams_) lanes_.push_back(LaneOf(stream));
   Relayout();
   if (fit) FitAll();
   update();
@@ -60,7 +71,7 @@ void TimelineView::SetStreams(std::vector<timeline::StreamTimeline> streams, boo
 void TimelineView::SetStream(std::size_t index, timeline::StreamTimeline stream) {
   if (index >= streams_.size()) return;
   streams_[index] = std::move(stream);
-  lanes_[index] = timeline::MakeLane(streams_[index]);
+  lanes_[index] = LaneOf(streams_[index]);
   update();
 }
 
@@ -173,8 +184,7 @@ QString TimelineView::DescribeAt(QPoint point) const {
       QString text = QStringLiteral("Block %1 (%2)\n%3\nFile: %4")
                          .arg(QString::fromStdString(FormatBlockId(block.id)), KindName(block.recType),
                               RangeLines(block.time),
-                              QString::fromStdString(database_->Relative(
-                                  database_->BlockFilePath(block.id, kinds::FileKind::BlobData))));
+                              QString::fromStdString(BlockFileText(stream, block.id)));
       if (block.reversed) text += QStringLiteral("\nThe schema gives an end before the start.");
       for (const TimeRange& overlap : stream.overlaps)
         if (overlap.start <= hit->time && hit->time <= overlap.end)

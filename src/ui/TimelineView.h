@@ -31,13 +31,16 @@ struct TimelineHit {
 class TimelineView : public QWidget {
   Q_OBJECT
  public:
-  explicit TimelineView(std::shared_ptr<const db::Database> database, QWidget* parent = nullptr);
+  // With several types in the tree, each lane names its stream's type.
+  explicit TimelineView(std::shared_ptr<const db::Tree> tree, QWidget* parent = nullptr);
 
   // Replaces the streams drawn; the shown stretch stays unless fit is set.
   void SetStreams(std::vector<timeline::StreamTimeline> streams, bool fit);
   // Replaces one stream, as its block files have been read.
   void SetStream(std::size_t index, timeline::StreamTimeline stream);
   const std::vector<timeline::StreamTimeline>& Streams() const { return streams_; }
+  // What each stream's lane draws, with its label.
+  const std::vector<timeline::Lane>& Lanes() const { return lanes_; }
 
   const timeline::TimeScale& Scale() const { return scale_; }
   void SetScale(const timeline::TimeScale& scale);
@@ -82,8 +85,11 @@ class TimelineView : public QWidget {
  private:
   void Relayout();
   TimelineScene Scene(QSize size, int laneOffset) const;
+  timeline::Lane LaneOf(const timeline::StreamTimeline& stream) const;
+  // The data file of a stream's block, relative to the root.
+  std::string BlockFileText(const timeline::StreamTimeline& stream, std::uint32_t block) const;
 
-  std::shared_ptr<const db::Database> database_;
+  std::shared_ptr<const db::Tree> tree_;
   std::vector<timeline::StreamTimeline> streams_;
   std::vector<timeline::Lane> lanes_;
   timeline::TimeScale scale_;

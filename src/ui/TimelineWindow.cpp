@@ -40,12 +40,12 @@ struct TimelineRead {
   std::uint64_t blocksTotal = 0;  // each block counts twice: timeline file and data file
 };
 
-TimelineWindow::TimelineWindow(db::Database database, ShowFile show, QWidget* parent)
+TimelineWindow::TimelineWindow(db::Tree tree, ShowFile show, QWidget* parent)
     : QDialog(parent, Qt::Window),
-      database_(std::make_shared<const db::Database>(std::move(database))),
+      tree_(std::make_shared<const db::Tree>(std::move(tree))),
       show_(std::move(show)),
       read_(std::make_shared<TimelineRead>()) {
-  setWindowTitle(QStringLiteral("Timeline - %1").arg(QString::fromStdString(database_->Where().root)));
+  setWindowTitle(QStringLiteral("Timeline - %1").arg(QString::fromStdString(tree_->root)));
   setSizeGripEnabled(true);
 
   auto button = [this](const QString& text, const QString& tip) {
@@ -65,7 +65,7 @@ TimelineWindow::TimelineWindow(db::Database database, ShowFile show, QWidget* pa
   tools->addSpacing(fontMetrics().height());
   tools->addWidget(range_, 1);
 
-  view_ = new TimelineView(database_, this);
+  view_ = new TimelineView(tree_, this);
 
   status_ = new QLabel(this);
   progress_ = new QProgressBar(this);
@@ -98,8 +98,12 @@ TimelineWindow::TimelineWindow(db::Database database, ShowFile show, QWidget* pa
   connect(job_, &BackgroundJob::Tick, this, &TimelineWindow::Drain);
   connect(job_, &BackgroundJob::Finished, this, &TimelineWindow::Finish);
 
-  // The overview needs the schema alone, so the lanes show at once.
-  timeline::Timeline overview = timeline::BuildOverview(*database_, timeline::Options{});
+  // The overview needs the schema files alone, so the lanes show at once.
+  timeline::TreeOverview read = timeline::BuildTreeOverview(*tree_, timeline::Options{});
+  for (const db::Tree::Unread& unread : read.unread)
+    unread_ += QStringLiteral("\n%1: %2").arg(QString::fromStdString(unread.where->Relative(unread.where->schemaFile)),
+                                              QString::fromUtf8(unread.why));
+  timeline::Timeline& overview = read.timeline;
   for (const timeline::StreamTimeline& stream : overview.streams) read_->blocksTotal += 2 * stream.blocks.size();
 
   // Room for a dozen lanes at most; a screen too small for them gets a scroll bar.
@@ -129,13 +133,14 @@ void TimelineWindow::Start() {
   status_->setText(QStringLiteral("Reading the events and damage of %1 blocks...")
                        .arg(GroupedText(read_->blocksTotal / 2)));
   progress_->setRange(0, 1000);
-  job_->Start([read = read_, database = database_, streams = view_->Streams()](const std::atomic<bool>& cancel) mutable {
+  job_->Start([read = read_, tree = tree_, streams = view_->Streams()](const std::atomic<bool>& cancel) mutable {
     timeline::ReadControl control;
     control.cancel = &cancel;
     control.onBlock = [&read] { read->blocksDone.fetch_add(1, std::memory_order_relaxed); };
     for (std::size_t i = 0; i < streams.size() && !cancel; ++i) {
-      timeline::ReadEvents(*database, streams[i], timeline::Options{}, control);
-      timeline::ReadDamage(*database, streams[i], timeline::Options{}, control);
+      const db::Database& database = *tree->Type(streams[i].type);
+      timeline::ReadEvents(database, streams[i], timeline::Options{}, control);
+      timeline::ReadDamage(database, streams[i], timeline::Options{}, control);
       if (cancel) break;
       const std::lock_guard lock(read->mutex);
       read->read.emplace_back(i, std::move(streams[i]));
@@ -178,8 +183,8 @@ void TimelineWindow::Finish() {
   const QString counts = QStringLiteral("%1 streams, %2 blocks, %3 events, %4 damaged ranges")
                              .arg(GroupedText(view_->Streams().size()), GroupedText(blocks), GroupedText(events), GroupedText(damaged));
   status_->setText(job_->IsCancelled() ? QStringLiteral("Cancelled: events and damage are shown for the streams read "
-                                                        "before. %1").arg(counts)
-                                       : counts);
+                                                        "before. %1").arg(counts) + unread_
+                                       : counts + unread_);
   emit Finished();
 }
 
@@ -191,17 +196,22 @@ void TimelineWindow::ShowRange() {
                                timeline::TimeRange{scale.Start(), scale.End()}.Length()))));
 }
 
+const db::Database& TimelineWindow::DatabaseOf(std::size_t stream) const {
+  const db::Database* database = tree_->Type(view_->Streams()[stream].type);
+  return database ? *database : tree_->types.front();
+}
+
 void TimelineWindow::ShowBlock(std::size_t stream, std::size_t block, std::int64_t time) {
   if (!show_ || stream >= view_->Streams().size() || block >= view_->Streams()[stream].blocks.size()) return;
-  const std::string path = database_->BlockFilePath(view_->Streams()[stream].blocks[block].id, kinds::FileKind::BlobData);
+  const std::string path = DatabaseOf(stream).BlockFilePath(view_->Streams()[stream].blocks[block].id, kinds::FileKind::BlobData);
   show_(path, timeline::NearestChunk(path, time));
 }
 
 void TimelineWindow::ExportBlock(std::size_t stream, std::size_t block) {
   if (!export_ || stream >= view_->Streams().size() || block >= view_->Streams()[stream].blocks.size()) return;
   footage::ExportRequest request;
-  // The window's own type: the root would name every type of the tree.
-  request.source = database_->Where().schemaFile;
+  // The block's own type: another type of the tree may hold the same id.
+  request.source = DatabaseOf(stream).Where().schemaFile;
   request.block = view_->Streams()[stream].blocks[block].id;
   export_(std::move(request));
 }
@@ -209,7 +219,11 @@ void TimelineWindow::ExportBlock(std::size_t stream, std::size_t block) {
 void TimelineWindow::ExportShownTime(std::optional<std::size_t> stream) {
   if (!export_ || (stream && *stream >= view_->Streams().size())) return;
   footage::ExportRequest request;
-  request.source = database_->Where().schemaFile;
+  // One stream: its own type. All: the types the window shows, which the
+  // root names when the tree holds several.
+  request.source = stream ? DatabaseOf(*stream).Where().schemaFile
+                   : tree_->SeveralTypes() ? tree_->root
+                                           : tree_->types.front().Where().schemaFile;
   if (stream) request.stream = view_->Streams()[*stream].text;
   request.from = view_->Scale().Start();
   request.to = view_->Scale().End();
@@ -271,7 +285,7 @@ void TimelineWindow::OnSavePicture() {
                                               QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), &selected);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += selected.contains(QStringLiteral("svg")) ? ".svg" : ".png";
-  if (db::IsWithin(LocalPath(path), database_->Where().root + "/Database")) {
+  if (db::IsWithin(LocalPath(path), tree_->root + "/Database")) {
     CreateMessageBox(this, caption, QStringLiteral("%1 lies inside the database; nothing is ever written there.").arg(path))
         ->exec();
     return;

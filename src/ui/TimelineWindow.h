@@ -35,7 +35,9 @@ class TimelineWindow : public QDialog {
   // Runs an export whose selection is made (the main window asks for its folder).
   using ExportFootage = std::function<void(footage::ExportRequest request)>;
 
-  TimelineWindow(db::Database database, ShowFile show, QWidget* parent = nullptr);
+  // The lanes of every type of the tree, type after type; with several,
+  // each names its type. A type that cannot be read is said in the status.
+  TimelineWindow(db::Tree tree, ShowFile show, QWidget* parent = nullptr);
   ~TimelineWindow() override;
 
   // Without it, the export entries of the context menu are left out.
@@ -51,6 +53,7 @@ class TimelineWindow : public QDialog {
 
   TimelineView* View() const { return view_; }
   QLabel* RangeLabel() const { return range_; }
+  QLabel* StatusLabel() const { return status_; }
   QProgressBar* ProgressBar() const { return progress_; }
 
   // Shows the data file of a stream's block at the chunk nearest to `time`.
@@ -74,8 +77,12 @@ class TimelineWindow : public QDialog {
   void OnSavePicture();
   void ShowMenu(QPoint at);
   void ShowRange();
+  // The database of a stream's blocks; the schema file whose type an export
+  // of it names.
+  const db::Database& DatabaseOf(std::size_t stream) const;
 
-  std::shared_ptr<const db::Database> database_;
+  std::shared_ptr<const db::Tree> tree_;
+  QString unread_;  // the types that cannot be read, one line each
   ShowFile show_;
   ExportFootage export_;
   std::shared_ptr<TimelineRead> read_;

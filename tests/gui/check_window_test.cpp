@@ -12,6 +12,7 @@
 #include "GuiTest.h"
 #include "check/Checker.h"
 #include "DemoDatabase.h"
+#include "nav/PathRules.h"
 #include "support/TempDir.h"
 #include "ui/CheckWindow.h"
 #include "ui/FindingsModel.h"
@@ -151,20 +152,52 @@ class CheckWindowTest : public QObject {
     QCOMPARE(dlg.LastCheckWindow(), window);
   }
 
+  // A dropped root of two types: every type is checked, each finding names
+  // its type in a column of its own; a file of a type dropped gives that
+  // type alone, without the column.
+  void ADroppedRootOfTwoTypesChecksBothAndNamesEachFindingsType() {
+    TempDir dir;
+    QVERIFY(WriteTwoTypeDatabase(dir));
+    std::vector<check::Finding> expected;
+    check::CheckControl control;
+    control.sink = [&](const check::Finding& f) { expected.push_back(f); };
+    check::CheckTree(*db::Tree::Open(dir.Path()), control);
+    QVERIFY(!expected.empty());
+    TestDlg dlg;
+    dlg.show();
+    dlg.GetController().OnDropPath(dir.Path());
+    ui::CheckWindow* window = RunCheck(dlg);
+    QVERIFY(window);
+    QTableView& table = *window->FindingsTable();
+    QVERIFY(!table.isColumnHidden(ui::FindingsModel::kType));
+    QCOMPARE(table.model()->rowCount(), static_cast<int>(expected.size()));
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+      // Type 1 is intact: every finding is type 2's, in its folder.
+      QCOMPARE(Cell(table, row, ui::FindingsModel::kType), QStringLiteral("type 2"));
+      QVERIFY(Cell(table, row, ui::FindingsModel::kFile).contains(QString::fromStdString(DatabaseTypeGuid(2)->ToString(1))));
+    }
+
+    dlg.GetController().OnDropPath(*SchemaFilePath(dir.Path(), 2));
+    ui::CheckWindow* alone = RunCheck(dlg);
+    QVERIFY(alone && alone != window);
+    QVERIFY(alone->FindingsTable()->isColumnHidden(ui::FindingsModel::kType));
+    QCOMPARE(alone->FindingsTable()->model()->rowCount(), static_cast<int>(expected.size()));
+  }
+
   void CancelStopsTheCheckAndClosingWaitsForIt() {
     TempDir dir;
     const std::string schema = WriteDemoDatabase(dir, true);
-    std::optional<db::Database> database = db::Database::Open(schema);
-    QVERIFY(database);
+    std::optional<db::Tree> tree = db::Tree::Open(schema);
+    QVERIFY(tree);
     // Cancelled before its first block: the summary says so.
-    ui::CheckWindow cancelled(*database, nullptr);
+    ui::CheckWindow cancelled(*tree, nullptr);
     cancelled.Cancel();
     cancelled.Start();
     QVERIFY(QTest::qWaitFor([&] { return !cancelled.IsRunning(); }, kCheckTimeoutMs));
     QVERIFY(cancelled.findChildren<QLabel*>().front()->text().startsWith(QStringLiteral("Cancelled")));
     QVERIFY(!cancelled.CancelButton()->isEnabled());
     // A window closed while its check runs takes its thread down with it.
-    auto running = std::make_unique<ui::CheckWindow>(std::move(*database), nullptr);
+    auto running = std::make_unique<ui::CheckWindow>(std::move(*tree), nullptr);
     running->show();
     running->Start();
     running->close();

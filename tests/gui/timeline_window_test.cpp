@@ -2,6 +2,7 @@
 // and damage read on a worker thread, zoom and pan by wheel, drag and keys,
 // tooltips, a click that shows the block's data file at the nearest chunk,
 // and Save Picture.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "DemoDatabase.h"
 #include "GuiTest.h"
+#include "nav/PathRules.h"
 #include "records/ValueForms.h"
 #include "support/TempDir.h"
 #include "timeline/Timeline.h"
@@ -224,12 +226,55 @@ class TimelineWindowTest : public QObject {
     QVERIFY(all->Summary()->chunksExported < 2 * 4 * 40);  // not the whole database
   }
 
+  // A dropped root of two types: the lanes of both, type after type, each
+  // label naming its type; the damage is type 2's alone, and a block's
+  // export stays within its own type. A third type folder without a schema
+  // file is said in the status.
+  void ADroppedRootOfTwoTypesShowsTheLanesOfBoth() {
+    TempDir dir, out;
+    QVERIFY(WriteTwoTypeDatabase(dir));
+    QVERIFY(QDir().mkpath(QString::fromStdString(*TypeFolderPath(dir.Path(), 3) + "/Data")));
+    TestDlg dlg;
+    dlg.show();
+    dlg.GetController().OnDropPath(dir.Path());
+    ui::TimelineWindow* window = OpenTimeline(dlg);
+    QVERIFY(window);
+    const ui::TimelineView& view = *window->View();
+    QCOMPARE(view.Streams().size(), std::size_t{4});
+    for (std::size_t i = 0; i < view.Streams().size(); ++i) {
+      const timeline::StreamTimeline& stream = view.Streams()[i];
+      const int type = i < 2 ? 1 : 2;
+      QCOMPARE(stream.type, type);
+      QCOMPARE(view.Lanes()[i].text, stream.text + " (type " + std::to_string(type) + ")");
+      QCOMPARE(stream.damaged.empty(), type == 1);
+    }
+    QVERIFY(window->StatusLabel()->text().contains(
+        QStringLiteral("%1/Schema/Database.scm: %2")
+            .arg(QString::fromStdString(DatabaseTypeGuid(3)->ToString(1)), QString::fromUtf8(db::kSchemaUnopened))));
+    dlg.exportFolder = QString::fromStdString(out.Path());
+    window->ExportBlock(2, 0);
+    ui::ExportWindow* exported = dlg.LastExportWindow();
+    QVERIFY(exported && QTest::qWaitFor([exported] { return !exported->IsRunning(); }, kReadTimeoutMs));
+    QVERIFY(exported->Summary());
+    // Type 1 holds the same block ids: only type 2's block of 12 chunks is read.
+    const std::uint64_t chunks = exported->Summary()->chunksExported + exported->Summary()->chunksSkipped;
+    QVERIFY(chunks > 0 && chunks <= 12);
+    for (const std::string& name : exported->Summary()->files) QVERIFY(!name.starts_with("type"));
+
+    // A file of type 1 dropped: that type alone, labels as before.
+    dlg.GetController().OnDropPath(*SchemaFilePath(dir.Path(), 1));
+    ui::TimelineWindow* alone = OpenTimeline(dlg);
+    QVERIFY(alone && alone != window);
+    QCOMPARE(alone->View()->Streams().size(), std::size_t{2});
+    QCOMPARE(alone->View()->Lanes()[0].text, alone->View()->Streams()[0].text);
+  }
+
   void SavePictureWritesPngAndSvgAndClosingWhileReadingIsSafe() {
     TempDir dir;
     const std::string schema = WriteGapsDatabase(dir, true);
-    std::optional<db::Database> database = db::Database::Open(schema);
-    QVERIFY(database);
-    auto window = std::make_unique<ui::TimelineWindow>(std::move(*database), nullptr);
+    std::optional<db::Tree> tree = db::Tree::Open(schema);
+    QVERIFY(tree);
+    auto window = std::make_unique<ui::TimelineWindow>(std::move(*tree), nullptr);
     window->show();
     window->Start();
     QVERIFY(QTest::qWaitFor([&window] { return !window->IsReading(); }, kReadTimeoutMs));
@@ -248,8 +293,8 @@ class TimelineWindowTest : public QObject {
     QVERIFY(!window->SavePicture(QString::fromStdString(out.Join("no such folder/timeline.png"))));
 
     // A window closed while it reads takes its thread down with it.
-    database = db::Database::Open(schema);
-    auto reading = std::make_unique<ui::TimelineWindow>(std::move(*database), nullptr);
+    tree = db::Tree::Open(schema);
+    auto reading = std::make_unique<ui::TimelineWindow>(std::move(*tree), nullptr);
     reading->show();
     reading->Start();
     reading->close();

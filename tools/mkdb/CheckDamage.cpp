@@ -260,6 +260,13 @@ void DamageBlockFiles(const Plan& plan, std::uint32_t b, BlockImages& images, Ch
 void DamageSchemaFile(const Plan& plan, Bytes& schema, CheckDamage& damage) {
   using S = records::SchemaHeader;
   const std::string file = KindFile(plan.options.type, FileKind::Schema);
+  if (Wanted(plan, "schema.unopened")) {
+    // The next type's folder beside this one, its schema file a folder:
+    // the tree holds a type that cannot be read.
+    const std::string other = KindFile(plan.options.type % 4 + 1, FileKind::Schema);
+    damage.folders.insert(other);
+    damage.notes.push_back({"schema.unopened", other, std::nullopt, std::nullopt});
+  }
   if (Wanted(plan, "schema.block-count")) {
     records::PutU32(schema.data(), S::AllocRowSize, plan.allocRows - 1);
     Reseal(plan, schema);
