@@ -75,22 +75,11 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
   // Each type's streams in the order of their texts, type after type. With
   // several types, a type whose schema is cut short is said and counts as
   // damage; the others are read.
-  timeline::Timeline line;
-  bool typeCut = false;
-  for (const db::Database& database : tree->types) {
-    if (!database.Schema().Usable()) {
-      err << kProgram << ": " << (tree->SeveralTypes() ? database.Where().schemaFile : args.path) << ": "
-          << db::kSchemaCut << "\n";
-      typeCut = true;
-      continue;
-    }
-    timeline::Timeline part = timeline::BuildOverview(database, options);
-    for (timeline::StreamTimeline& stream : part.streams) {
-      timeline::ReadDamage(database, stream, options);
-      if (args.events) timeline::ReadEvents(database, stream, options);
-      line.streams.push_back(std::move(stream));
-    }
-  }
+  timeline::TreeTimeline read = timeline::BuildTreeTimeline(*tree, options, args.events);
+  const timeline::Timeline& line = read.timeline;
+  const bool typeCut = !read.cutSchemas.empty();
+  for (const std::string& schemaFile : read.cutSchemas)
+    err << kProgram << ": " << (tree->SeveralTypes() ? schemaFile : args.path) << ": " << db::kSchemaCut << "\n";
   if (typeCut && !tree->SeveralTypes()) return kExitNoDatabase;
   if (line.streams.empty() && !options.stream.empty()) {
     err << kProgram << ": " << args.path << ": no stream matches '" << options.stream << "'\n";
