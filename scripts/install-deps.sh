@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-svg-dev  # the timeline window saves its picture as SVG too
   clang libclang-rt-dev
   libssl-dev ffmpeg  # SHA-256 of the footage export; the export tests decode real footage
+  pybind11-dev python3-dev python3-pytest python3-pandas  # the Python module and its tests (to_pandas)
 )
 packages+=("$@")
 if [[ "${MEROVIN_WITH_X:-0}" == 1 ]]; then
