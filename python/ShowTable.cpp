@@ -68,11 +68,14 @@ std::shared_ptr<ShowSession> ShowPath(const std::string& path) {
 void BindShow(py::module_& m) {
   py::class_<Rows>(m, "Rows",
                    "The contents list's rows: a sequence whose items are lists of cell texts, formed when read.")
-      .def("__len__", [](const Rows& r) { return r.session->Contents().RowCount(); })
-      .def("__getitem__", [](const Rows& r, py::ssize_t row) {
-        const Table& t = r.session->Contents();
-        return RowCells(t, RowIndex(t, row));
-      });
+      .def("__len__", [](const Rows& r) { return r.session->Contents().RowCount(); }, "The number of rows.")
+      .def(
+          "__getitem__",
+          [](const Rows& r, py::ssize_t row) {
+            const Table& t = r.session->Contents();
+            return RowCells(t, RowIndex(t, row));
+          },
+          py::arg("row"), "A row's cell texts, as merovin-cli show prints them; negative rows count from the end.");
 
   py::class_<ShowSession, Session>(m, "Table", R"(The two tables of a shown file, as merovin-cli show prints them.
 
