@@ -14,6 +14,7 @@ packages=(
   libtsk-dev libewf-dev  # disk images: The Sleuth Kit (volumes, filesystems) and libewf (E01)
   # the image tests make their images with these, never by mounting
   e2fsprogs dosfstools mtools fdisk ntfs-3g ewf-tools
+  pybind11-dev python3-dev python3-pytest python3-pandas  # the Python module and its tests (to_pandas)
 )
 packages+=("$@")
 if [[ "${MEROVIN_WITH_X:-0}" == 1 ]]; then

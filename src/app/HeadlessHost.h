@@ -32,4 +32,16 @@ class HeadlessHost : public ControllerHost {
   std::set<int> selected;
 };
 
+// The window-less host of one path shown (merovin-cli show, the Python
+// module's show): each shown file starts a fresh list of messages, so that
+// what is reported belongs to the file the run ended on (a "Broken!!!" of a
+// file left behind is no message of the next).
+class ShowHost : public HeadlessHost {
+ public:
+  void TablesAboutToChange() override {
+    HeadlessHost::TablesAboutToChange();
+    messages.clear();
+  }
+};
+
 }  // namespace merovin

@@ -47,17 +47,6 @@ void AddShowCommand(CLI::App& app, ShowOptions& options) {
                "be opened or no view matches; 2 for bad usage.");
 }
 
-// The window-less host of `show`: each shown file starts a fresh list of
-// messages, so that what prints belongs to the file the run ended on (a
-// "Broken!!!" of a file left behind is no message of the next).
-class ShowHost : public HeadlessHost {
- public:
-  void TablesAboutToChange() override {
-    HeadlessHost::TablesAboutToChange();
-    messages.clear();
-  }
-};
-
 int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<CliCommand> commands;
   for (const std::string& text : options.then) {

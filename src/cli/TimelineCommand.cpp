@@ -76,18 +76,14 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
   // Each type's streams in the order of their texts, type after type. With
   // several types, a type that cannot be read is said and counts as damage;
   // the others are read.
-  timeline::TreeOverview overview = timeline::BuildTreeOverview(*tree, options);
-  for (const db::Tree::Unread& unread : overview.unread)
+  const timeline::TreeTimeline read = timeline::BuildTreeTimeline(*tree, options, args.events);
+  const timeline::Timeline& line = read.timeline;
+  for (const db::Tree::Unread& unread : read.unread)
     err << kProgram << ": " << (tree->SeveralTypes() ? unread.where->schemaFile : args.path) << ": " << unread.why
-        << "\n";
-  const bool typeCut = !overview.unread.empty();
+        << "
+";
+  const bool typeCut = !read.unread.empty();
   if (typeCut && !tree->SeveralTypes()) return kExitNoDatabase;
-  timeline::Timeline& line = overview.timeline;
-  for (timeline::StreamTimeline& stream : line.streams) {
-    const db::Database& database = *tree->Type(stream.type);
-    timeline::ReadDamage(database, stream, options);
-    if (args.events) timeline::ReadEvents(database, stream, options);
-  }
   if (line.streams.empty() && !options.stream.empty()) {
     err << kProgram << ": " << args.path << ": no stream matches '" << options.stream << "'\n";
     return kExitNoDatabase;

@@ -124,6 +124,18 @@ void ReadEvents(const db::Database& database, StreamTimeline& stream, const Opti
 void ReadDamage(const db::Database& database, StreamTimeline& stream, const Options& options,
                 const ReadControl& control = {});
 
+// The timeline of every type of a tree, type after type, each stream with
+// its damage and, when asked, its events: what the timeline command prints
+// and the Python module hands out. A type that cannot be read (its schema
+// file unopened or cut short) lists nothing and is named in unread. A set
+// cancel ends the read with the streams read so far.
+struct TreeTimeline {
+  Timeline timeline;
+  std::vector<db::Tree::Unread> unread;
+};
+TreeTimeline BuildTreeTimeline(const db::Tree& tree, const Options& options, bool events,
+                               const ReadControl& control = {});
+
 // The position of the whole chunk node of a blob data file whose time lies
 // nearest to `time` (the first of equally near ones); none when the file
 // cannot be opened or holds no whole node.

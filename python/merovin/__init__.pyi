@@ -1,0 +1,172 @@
+import datetime
+import os
+from typing import Any, Callable, Iterator, Optional, Sequence, Tuple, Union, overload
+
+PathLike = Union[str, os.PathLike[str]]
+Progress = Optional[Callable[[int, int], object]]
+
+class DatabaseError(Exception): ...
+
+class Rows:
+    def __len__(self) -> int: ...
+    def __getitem__(self, row: int) -> list[str]: ...
+    def __iter__(self) -> Iterator[list[str]]: ...
+
+class Table:
+    @property
+    def path(self) -> str: ...
+    @property
+    def view(self) -> str: ...
+    @property
+    def header(self) -> list[tuple[str, str]]: ...
+    @property
+    def columns(self) -> list[str]: ...
+    @property
+    def rows(self) -> Rows: ...
+    @property
+    def messages(self) -> list[str]: ...
+    @property
+    def problem(self) -> Optional[str]: ...
+    def __len__(self) -> int: ...
+    def raw(self, row: int) -> Optional[memoryview]: ...
+    def offset(self, row: int) -> Optional[int]: ...
+    def broken(self, row: int) -> bool: ...
+    def to_pandas(self) -> Any: ...
+
+def show(path: PathLike) -> Table: ...
+def open(path: PathLike) -> Database: ...
+
+class Stream:
+    text: str
+    type: int
+    blocks: int
+    def __init__(self, text: str, type: int, blocks: int) -> None: ...
+
+class Block:
+    id: int
+    id_text: str
+    stream: str
+    type: int
+    start: Optional[datetime.datetime]
+    end: Optional[datetime.datetime]
+    start_us: int
+    end_us: int
+    rec_type: int
+    order: int
+    flags: int
+    schema_offset: int
+    index_file: str
+    data_file: str
+    timeline_file: str
+
+class Finding:
+    severity: str
+    check: str
+    file: str
+    offset: Optional[int]
+    block_id: Optional[str]
+    message: str
+    type: int
+
+class CheckSummary:
+    files: int
+    bytes: int
+    blocks: int
+    errors: int
+    warnings: int
+    bytes_lost: int
+    time_lost: datetime.timedelta
+    time_lost_us: int
+
+class CheckReport(Sequence[Finding]):
+    findings: Tuple[Finding, ...]
+    summary: CheckSummary
+    def __len__(self) -> int: ...
+    @overload
+    def __getitem__(self, index: int) -> Finding: ...
+    @overload
+    def __getitem__(self, index: slice) -> Tuple[Finding, ...]: ...
+    def __iter__(self) -> Iterator[Finding]: ...
+
+class TimeRange:
+    start: Optional[datetime.datetime]
+    end: Optional[datetime.datetime]
+    start_us: int
+    end_us: int
+    @property
+    def length(self) -> datetime.timedelta: ...
+
+class DamagedRange(TimeRange):
+    reason: str
+    block_id: str
+    file: str
+    offset: Optional[int]
+    bytes: int
+
+class Event(TimeRange):
+    kind: str
+    rec_type: int
+    block_id: str
+
+class StreamTimeline:
+    stream: str
+    type: int
+    first: Optional[datetime.datetime]
+    last: Optional[datetime.datetime]
+    recorded_total: datetime.timedelta
+    gap_total: datetime.timedelta
+    blocks: int
+    reversed_blocks: int
+    recorded: Tuple[TimeRange, ...]
+    gaps: Tuple[TimeRange, ...]
+    overlaps: Tuple[TimeRange, ...]
+    damaged: Tuple[DamagedRange, ...]
+    events: Optional[Tuple[Event, ...]]
+
+class Timeline:
+    streams: Tuple[StreamTimeline, ...]
+    bytes_lost: int
+    time_lost: datetime.timedelta
+    unread_types: Tuple[str, ...]
+
+class ExportSummary:
+    files: Tuple[str, ...]
+    chunks_exported: int
+    chunks_skipped: int
+    bytes_exported: int
+    damaged_ranges: int
+    bytes_lost: int
+    time_lost: datetime.timedelta
+    problems: int
+    @property
+    def incomplete(self) -> bool: ...
+
+class Database:
+    @property
+    def root(self) -> str: ...
+    @property
+    def types(self) -> Tuple[int, ...]: ...
+    @property
+    def streams(self) -> Tuple[Stream, ...]: ...
+    @property
+    def blocks(self) -> Tuple[Block, ...]: ...
+    def check(self, progress: Progress = None) -> CheckReport: ...
+    def timeline(
+        self,
+        min_gap: float = 1.0,
+        events: bool = False,
+        stream: Optional[str] = None,
+        start: Union[None, int, datetime.datetime] = None,
+        end: Union[None, int, datetime.datetime] = None,
+        progress: Progress = None,
+    ) -> Timeline: ...
+    def export(
+        self,
+        outdir: PathLike,
+        stream: Optional[str] = None,
+        block: Union[None, int, str] = None,
+        start: Union[None, int, datetime.datetime] = None,
+        end: Union[None, int, datetime.datetime] = None,
+        force: bool = False,
+        progress: Progress = None,
+    ) -> ExportSummary: ...
