@@ -25,7 +25,7 @@ constexpr std::uint32_t kStreams = 16;
 // hundredth block.
 std::string LargeDatabase() {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "merovin-bench-timeline";
-  const std::filesystem::path schema = root / mkdb::SchemaFile(1, ".scm");
+  const std::filesystem::path schema = root / mkdb::KindFile(1, kinds::FileKind::Schema);
   const std::uint64_t size = records::SchemaHeader::kSize + std::uint64_t{kBlocks} * records::SchemaBlock::kSize +
                              records::ChecksumTrailer::kSize + 4;
   std::error_code ec;
@@ -65,7 +65,7 @@ class NoMessages : public MessageSink {
 
 void SchemaViewFill(benchmark::State& state) {
   const std::string root = LargeDatabase();
-  const std::string schema = root + "/" + mkdb::SchemaFile(1, ".scm");
+  const std::string schema = root + "/" + mkdb::KindFile(1, kinds::FileKind::Schema);
   Table header, contents;
   NoMessages sink;
   ViewTarget target{header, contents, sink};

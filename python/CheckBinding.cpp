@@ -5,7 +5,7 @@
 #include "Bindings.h"
 #include "LongCall.h"
 #include "check/Checker.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::python {
 

@@ -5,7 +5,7 @@
 #include "Bindings.h"
 #include "Errors.h"
 #include "database/Database.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::python {
 namespace {
@@ -40,9 +40,9 @@ py::list Blocks(const db::Tree& tree) {
   py::list list;
   for (const db::Database& database : tree.types) {
     for (const db::SchemaEntry& b : database.Blocks()) {
-      py::tuple files = py::make_tuple(database.BlockFilePath(b.id, db::BlockFileKind::Index),
-                                       database.BlockFilePath(b.id, db::BlockFileKind::Data),
-                                       database.BlockFilePath(b.id, db::BlockFileKind::Timeline));
+      py::tuple files = py::make_tuple(database.BlockFilePath(b.id, kinds::FileKind::BlobIndex),
+                                       database.BlockFilePath(b.id, kinds::FileKind::BlobData),
+                                       database.BlockFilePath(b.id, kinds::FileKind::BlobTimeline));
       list.append(py::make_tuple(b.id, FormatBlockId(b.id), FormatStreamId(b.stream.guid, b.stream.index),
                                  database.Where().type, b.startTime, b.endTime, b.recType, b.order, b.flags,
                                  b.offset, files));

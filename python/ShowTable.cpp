@@ -55,11 +55,11 @@ std::shared_ptr<ShowSession> ShowPath(const std::string& path) {
     session->controller.SetPathBox(path);
     session->controller.OnRefresh();
     const Controller& c = session->controller;
-    session->facts = DescribeShownFile(c.GetViewKind(), c.CurrentPath(), c.ContentsList());
+    session->facts = DescribeShownFile(c.GetViewKind(), c.Outcome(), c.ContentsList());
   }
   if (!session->facts.opened) {
     if (session->controller.GetViewKind() == ViewKind::None)
-      RaiseValueError(path + ": " + ShowFailureReason(ViewKind::None, path));
+      RaiseValueError(path + ": " + ShowFailureReason(ViewKind::None, session->controller.Outcome()));
     RequireReadableFile(session->controller.CurrentPath());
   }
   return session;

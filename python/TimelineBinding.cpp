@@ -6,7 +6,7 @@
 #include "Errors.h"
 #include "LongCall.h"
 #include "timeline/Timeline.h"
-#include "views/ValueForms.h"
+#include "records/ValueForms.h"
 
 namespace merovin::python {
 namespace {

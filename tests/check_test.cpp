@@ -266,27 +266,27 @@ TEST(HostileCheck, EveryCaseEndsWithTheFindingItNames) {
          Patch(d.Schema(), SchemaHeader::AllocRowSize.offset, 0xFFFF);
        },
        "schema.block-count"},
-      {"a data file is a folder", [](const Db& d) { Folder(d.Block(0, K::Data)); }, "block.file-unreadable"},
-      {"an empty index file", [](const Db& d) { Cut(d.Block(1, K::Index), 0); }, "block.header-short"},
-      {"a missing timeline file", [](const Db& d) { fs::remove(d.Block(2, K::Timeline)); }, "block.file-missing"},
+      {"a data file is a folder", [](const Db& d) { Folder(d.Block(0, K::BlobData)); }, "block.file-unreadable"},
+      {"an empty index file", [](const Db& d) { Cut(d.Block(1, K::BlobIndex), 0); }, "block.header-short"},
+      {"a missing timeline file", [](const Db& d) { fs::remove(d.Block(2, K::BlobTimeline)); }, "block.file-missing"},
       {"nLastNodeOffset 2 G in a data file",
-       [](const Db& d) { Patch(d.Block(0, K::Data), H::LastNodeOffset.offset, INT_MAX); }, "data.file-cut"},
+       [](const Db& d) { Patch(d.Block(0, K::BlobData), H::LastNodeOffset.offset, INT_MAX); }, "data.file-cut"},
       // Sizes that run past the file's end make the node broken; the walk
       // resynchronises behind it.
       {"a node's video size near 4 G",
-       [](const Db& d) { Patch(d.Block(0, K::Data), H::kSize + records::ChunkNode::VideoDataSize.offset, 0xFFFFFFF0); },
+       [](const Db& d) { Patch(d.Block(0, K::BlobData), H::kSize + records::ChunkNode::VideoDataSize.offset, 0xFFFFFFF0); },
        "data.broken-node"},
       {"a data file of noise behind its header",
        [](const Db& d) {
-         const std::string path = d.Block(1, K::Data);
+         const std::string path = d.Block(1, K::BlobData);
          const auto size = fs::file_size(path);
          for (std::uint64_t at = H::kSize; at + 4 <= size; at += 4) Patch(path, at, 0xA5A5A5A5);
        },
        "data.broken-node"},
       {"nFirstNodeOffset negative in an index file",
-       [](const Db& d) { Patch(d.Block(0, K::Index), H::FirstNodeOffset.offset, 0x80000000); }, "block.first-offset"},
+       [](const Db& d) { Patch(d.Block(0, K::BlobIndex), H::FirstNodeOffset.offset, 0x80000000); }, "block.first-offset"},
       {"nLastNodeOffset 2 G in a timeline file",
-       [](const Db& d) { Patch(d.Block(0, K::Timeline), H::LastNodeOffset.offset, INT_MAX); }, "timeline.file-cut"},
+       [](const Db& d) { Patch(d.Block(0, K::BlobTimeline), H::LastNodeOffset.offset, INT_MAX); }, "timeline.file-cut"},
       {"a closed cycle of two blocks",
        [](const Db& d) {
          for (K kind : db::kBlockFileKinds) {

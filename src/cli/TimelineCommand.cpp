@@ -80,8 +80,7 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
   const timeline::Timeline& line = read.timeline;
   for (const db::Tree::Unread& unread : read.unread)
     err << kProgram << ": " << (tree->SeveralTypes() ? unread.where->schemaFile : args.path) << ": " << unread.why
-        << "
-";
+        << "\n";
   const bool typeCut = !read.unread.empty();
   if (typeCut && !tree->SeveralTypes()) return kExitNoDatabase;
   if (line.streams.empty() && !options.stream.empty()) {
