@@ -5,7 +5,12 @@
 #ifdef MEROVIN_IMAGES
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "database/Location.h"
 #include "export/Sha256.h"
 #include "mkdb/Database.h"
+#include "source/Containers.h"
 #include "source/Source.h"
 #include "support/CliRun.h"
 #include "support/Subprocess.h"
@@ -63,10 +69,18 @@ const std::string kMbrFat =
     "mkfs.vfat -C fat.img 6144 >/dev/null && mcopy -s -i fat.img ../tree/Recorder ::/ && "
     "dd if=fat.img of=disk.img bs=512 seek=2048 conv=notrunc status=none";
 
+// NTFS is left out: ntfscp copies files into an NTFS volume but makes no
+// folders, and a database is a tree of folders; without mounting there is
+// no Debian tool that makes one. The GPT layout is tested with ext4 inside.
 std::vector<ImageCase> Cases() {
   return {
       {"ext4 without a partition table", {"mke2fs"}, "mke2fs -q -t ext4 -d ../tree disk.ext4 4M", "disk.ext4", "fs",
        "raw", 1, "ext4"},
+      {"ext4 in a GPT disk", {"sfdisk", "mke2fs"},
+       "truncate -s 8M disk.img && printf 'label: gpt\\nstart=2048, size=8192\\n' | sfdisk -q disk.img && "
+       "mke2fs -q -t ext4 -d ../tree part.ext4 4M && "
+       "dd if=part.ext4 of=disk.img bs=512 seek=2048 conv=notrunc status=none && rm part.ext4",
+       "disk.img", "p1", "raw", 1, "ext4"},
       {"FAT in an MBR disk", {"sfdisk", "mkfs.vfat", "mcopy"}, kMbrFat, "disk.img", "p1", "raw", 1, "fat12"},
       {"split raw", {"sfdisk", "mkfs.vfat", "mcopy", "split"},
        kMbrFat + " && split -b 3M -a 3 --numeric-suffixes=1 disk.img split. && rm disk.img", "split.001", "p1",
@@ -75,6 +89,100 @@ std::vector<ImageCase> Cases() {
        kMbrFat + " && ewfacquire -u -q -t evidence -c none -S 1048576 disk.img >/dev/null && rm disk.img",
        "evidence.E01", "p1", "ewf", 9, "fat12"},
   };
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The report's list of source files read, each as its hash, size and path
+// (the modification time is the filesystem's: FAT keeps it to 2 seconds).
+std::vector<std::string> SourcesRead(const std::string& report) {
+  std::vector<std::string> sources;
+  bool inList = false;
+  for (const std::string& line : Lines(report)) {
+    if (line.rfind("Source files read", 0) == 0) inList = true;
+    else if (line.empty()) inList = false;
+    else if (inList) {
+      std::istringstream fields(line);
+      std::string hash, size;
+      fields >> hash >> size;
+      sources.push_back(hash + " " + size + " " + line.substr(line.rfind("  ") + 2));
+    }
+  }
+  return sources;
+}
+
+// The manifest without the last columns that name the image, the volume and
+// the path in it; each of those paths checked against the file column.
+std::string ManifestWithoutOrigin(const std::string& manifest, const std::string& originColumns) {
+  std::string kept;
+  for (const std::string& line : Lines(manifest)) {
+    std::size_t cut = line.size();
+    for (int i = 0; i < 6 && cut != std::string::npos; ++i) cut = line.rfind(',', cut - 1);
+    EXPECT_NE(cut, std::string::npos) << line;
+    if (cut == std::string::npos) return manifest;
+    const std::string origin = line.substr(cut + 1);
+    if (kept.empty()) {
+      EXPECT_EQ(origin, "image,imageFormat,imageSize,imageVerified,volume,pathInVolume");
+    } else {
+      // The path in the volume is the root's and then the file column's.
+      const std::string prefix = originColumns + "/Recorder/";
+      EXPECT_EQ(origin.substr(0, prefix.size()), prefix) << line;
+      EXPECT_NE(line.substr(0, cut + 1).find("," + origin.substr(prefix.size()) + ","), std::string::npos) << line;
+    }
+    kept += line.substr(0, cut) + "\n";
+  }
+  return kept;
+}
+
+// An export inside the image writes the same footage files as on the folder,
+// byte for byte, with the same SHA256SUMS lines; the report reads the same
+// source files with the same hashes, and it and the manifest name the image
+// (originColumns: the manifest's image columns before the path) and volume.
+void ExpectSameExport(const std::string& onFolder, const std::string& onImage, const std::string& originColumns,
+                      const std::vector<std::string>& originLines) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(onFolder))
+    names.insert(entry.path().filename().string());
+  std::set<std::string> imageNames;
+  for (const auto& entry : std::filesystem::directory_iterator(onImage))
+    imageNames.insert(entry.path().filename().string());
+  EXPECT_EQ(imageNames, names);
+  ASSERT_TRUE(names.count("SHA256SUMS") && names.count("report.txt") && names.count("manifest.csv"));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    if (name == "report.txt" || name == "SHA256SUMS" || name == "manifest.csv") continue;
+    EXPECT_EQ(ReadWhole(onImage + "/" + name), ReadWhole(onFolder + "/" + name));
+  }
+  EXPECT_EQ(ManifestWithoutOrigin(ReadWhole(onImage + "/manifest.csv"), originColumns),
+            ReadWhole(onFolder + "/manifest.csv"));
+  const auto sums = [](const std::string& folder) {
+    std::vector<std::string> kept;
+    for (const std::string& line : Lines(ReadWhole(folder + "/SHA256SUMS")))
+      if (line.find("report.txt") == std::string::npos && line.find("manifest.csv") == std::string::npos)
+        kept.push_back(line);
+    return kept;
+  };
+  EXPECT_EQ(sums(onImage), sums(onFolder));
+  EXPECT_GT(sums(onFolder).size(), 1u);
+  const std::string folderReport = ReadWhole(onFolder + "/report.txt");
+  const std::string imageReport = ReadWhole(onImage + "/report.txt");
+  const std::vector<std::string> read = SourcesRead(folderReport);
+  EXPECT_FALSE(read.empty());
+  EXPECT_EQ(SourcesRead(imageReport), read);
+  const std::vector<std::string> reportLines = Lines(imageReport);
+  ASSERT_GT(reportLines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(reportLines.begin() + 3, reportLines.begin() + 5), originLines);
+  EXPECT_EQ(folderReport.find("Disk image:"), std::string::npos);
 }
 
 class DiskImages : public ::testing::Test {
@@ -97,13 +205,15 @@ class DiskImages : public ::testing::Test {
 
 TEST_F(DiskImages, EveryCommandInsideAnImageSaysWhatItSaysOnTheFolder) {
   std::string skipped;  // CI installs every tool (scripts/install-deps.sh)
+  int count = 0;
   for (const ImageCase& c : Cases()) {
+    const std::string id = std::to_string(++count);
     SCOPED_TRACE(c.name);
     if (!HasTools(c.tools)) {
       skipped += " [" + c.name + "]";
       continue;
     }
-    const std::string folder = dir_.MakeDir(c.format);
+    const std::string folder = dir_.MakeDir("image-" + id);
     const ProcessResult made = Shell(folder, c.script);
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const std::string image = folder + "/" + c.image;
@@ -140,6 +250,16 @@ TEST_F(DiskImages, EveryCommandInsideAnImageSaysWhatItSaysOnTheFolder) {
       EXPECT_EQ(ReplaceAll(inImage.out, inside, root_), onHost.out);
       EXPECT_EQ(ReplaceAll(inImage.err, inside, root_), onHost.err);
     }
+    const std::string exportedFolder = dir_.Join("export-" + id + "-folder");
+    const std::string exportedImage = dir_.Join("export-" + id + "-image");
+    const CliRun fromFolder = RunCliIn({"export", root_, exportedFolder});
+    const CliRun fromImage = RunCliIn({"export", inside, exportedImage});
+    EXPECT_EQ(fromImage.status, fromFolder.status) << fromImage.err;
+    const std::string size = std::to_string(facts["image"]["size"].get<std::uint64_t>());
+    ExpectSameExport(exportedFolder, exportedImage, image + "," + c.format + "," + size + ",," + c.volume + ",",
+                     {"Disk image:    " + image + " (" + c.format + ", " + size + " bytes, stored hash not verified)",
+                      "Volume:        " + c.volume + ", the database root at /Recorder in its filesystem; the "
+                      "source files below are read through the image"});
     EXPECT_EQ(hashAll(), before);
   }
   if (!skipped.empty()) GTEST_SKIP() << "tools missing for" << skipped;
@@ -177,6 +297,19 @@ TEST_F(DiskImages, AnImageListsItsVolumesAndEachVolumeItsFilesystem) {
   const auto inImage = footage::HashFile(image + "/fs/Recorder/" + schema_);
   ASSERT_TRUE(host && inImage);
   EXPECT_EQ(inImage->sha256, host->sha256);
+  // Where each path comes from: the image and the volume for a path in it,
+  // nothing for the host's own.
+  const std::optional<source::Origin> origin = source::OriginOf(image + "/fs/Recorder/./Database/");
+  ASSERT_TRUE(origin);
+  EXPECT_EQ(origin->container, image);
+  EXPECT_EQ(origin->format, "raw");
+  EXPECT_EQ(origin->size, 4u << 20);
+  EXPECT_FALSE(origin->verified);
+  EXPECT_EQ(origin->volume, "fs");
+  EXPECT_EQ(origin->inside, "/Recorder/Database");
+  EXPECT_EQ(source::OriginOf(image + "/fs")->inside, "/");
+  EXPECT_FALSE(source::OriginOf(root_));
+  EXPECT_FALSE(source::OriginOf(root_ + "/" + schema_));
   // A file that is no image is still only a file, with nothing below it.
   EXPECT_EQ(source::Stat(root_ + "/" + schema_ + "/below").kind, source::EntryKind::None);
   EXPECT_EQ(RunCliIn({"images", root_ + "/" + schema_}).status, kExitNoDatabase);
