@@ -359,6 +359,86 @@ TEST_F(DiskImages, DeletedFilesAreListedAndMarked) {
   EXPECT_TRUE(nlohmann::json::accept(checked.out)) << checked.out;
 }
 
+// Damaged images, as one table: what `images` and `check` say of each, each
+// message naming the image and, where there is one, the volume and path.
+struct BadImageCase {
+  std::string name;
+  std::vector<std::string> tools;
+  std::string script;  // made from ../tree as the cases above
+  std::string image;
+  int imagesStatus;
+  std::string imagesMessage;  // on standard error, after the image's path
+  std::string checkPath;      // below the image; empty: no check
+  int checkStatus;            // -1: the status of the check on the folder
+  std::string checkMessage;   // on standard error, after the checked path
+};
+
+// An MBR disk of 8 MiB: p1 at sector 2048 holds FAT (or what fs.img holds),
+// p2 at sector 14336 is empty.
+std::string TwoPartitions(const std::string& fs) {
+  return "truncate -s 8M disk.img && printf 'start=2048, size=12288, type=c\\nstart=14336, size=2048, type=83\\n' | "
+         "sfdisk -q disk.img && " + fs + " && dd if=fs.img of=disk.img bs=512 seek=2048 conv=notrunc status=none";
+}
+const std::string kFat = "mkfs.vfat -C fs.img 6144 >/dev/null && mcopy -s -i fs.img ../tree/Recorder ::/";
+const std::string kFat1M = "mkfs.vfat -C fs.img 1024 >/dev/null && mcopy -s -i fs.img ../tree/Recorder ::/";
+
+std::vector<BadImageCase> BadImages() {
+  const std::string e01 = kMbrFat + " && ewfacquire -u -q -t evidence -c none -S 1048576 disk.img >/dev/null && rm disk.img";
+  return {
+      {"a truncated raw image", {"mke2fs"}, "mke2fs -q -t ext4 -d ../tree disk.ext4 4M && truncate -s 1M disk.ext4",
+       "disk.ext4", 0, "/fs: the filesystem has 4096 blocks, the image holds 1024 of them (a truncated image?)",
+       "/fs/Recorder", 3, ""},
+      {"an E01 with a missing middle segment", {"sfdisk", "mkfs.vfat", "mcopy", "ewfacquire"},
+       e01 + " && rm evidence.E03", "evidence.E01", kExitNoDatabase, ": ", "/p1/Recorder", kExitNoDatabase, ""},
+      {"a corrupt EWF segment", {"sfdisk", "mkfs.vfat", "mcopy", "ewfacquire"},
+       e01 + " && dd if=/dev/zero of=evidence.E02 bs=1 count=64 conv=notrunc status=none", "evidence.E01",
+       kExitNoDatabase, ": ", "/p1/Recorder", kExitNoDatabase, ""},
+      {"an MBR partition past the end of the image", {"sfdisk", "mkfs.vfat", "mcopy"},
+       "truncate -s 8M disk.img && echo 'start=2048, size=12288, type=c' | sfdisk -q disk.img && " + kFat1M +
+           " && dd if=fs.img of=disk.img bs=512 seek=2048 conv=notrunc status=none && truncate -s 3M disk.img",
+       "disk.img", 0, "/p1: the partition ends at byte 7340032, past the end of the image (3145728 bytes)",
+       "/p1/Recorder", -1, ""},
+      {"overlapping partitions", {"sfdisk", "mkfs.vfat", "mcopy"},
+       TwoPartitions(kFat) + " && printf '\\000\\014\\000\\000' | dd of=disk.img bs=1 seek=470 conv=notrunc status=none",
+       "disk.img", 0, "/p2: the partition overlaps p1", "/p1/Recorder", -1, ""},
+      {"garbage where the filesystem should be", {"sfdisk"},
+       TwoPartitions("yes garbage | head -c 3145728 >fs.img"), "disk.img", 0, "/p1: no filesystem read: ",
+       "/p1/Recorder", kExitNoDatabase, ""},
+  };
+}
+
+TEST_F(DiskImages, DamagedImagesAreToldOfByName) {
+  const int onFolder = RunCliIn({"check", root_, "--format", "json"}).status;
+  std::string skipped;
+  int count = 0;
+  for (const BadImageCase& c : BadImages()) {
+    SCOPED_TRACE(c.name);
+    if (!HasTools(c.tools)) {
+      skipped += " [" + c.name + "]";
+      continue;
+    }
+    const std::string folder = dir_.MakeDir("bad-" + std::to_string(++count));
+    const ProcessResult made = Shell(folder, c.script);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string image = folder + "/" + c.image;
+    for (const char* format : {"text", "json"}) {
+      const CliRun listed = RunCliIn({"images", image, "--format", format});
+      EXPECT_EQ(listed.status, c.imagesStatus) << listed.err;
+      EXPECT_NE(listed.err.find("merovin-cli: " + image + c.imagesMessage), std::string::npos) << listed.err;
+      if (listed.status == 0 && std::string(format) == "json") {
+        EXPECT_TRUE(nlohmann::json::accept(listed.out));
+      }
+    }
+    if (c.checkPath.empty()) continue;
+    const CliRun checked = RunCliIn({"check", image + c.checkPath, "--format", "json"});
+    EXPECT_EQ(checked.status, c.checkStatus < 0 ? onFolder : c.checkStatus) << checked.err;
+    if (checked.status == kExitNoDatabase) {
+      EXPECT_NE(checked.err.find(image + c.checkPath), std::string::npos) << checked.err;
+    }
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "tools missing for" << skipped;
+}
+
 }  // namespace
 }  // namespace merovin::test
 #endif
