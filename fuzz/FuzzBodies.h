@@ -36,4 +36,9 @@ void CheckBody(const std::uint8_t* data, std::size_t size);
 // `merovin-cli timeline --events` and the picture's runs, hits and ticks.
 void TimelineBody(const std::uint8_t* data, std::size_t size);
 
+// The bytes as a disk image file (a partition table and a small filesystem
+// holding a database): `merovin-cli images` on it, then `check` on the
+// databases it lists and on the first volumes' Recorder folders.
+void ImageBody(const std::uint8_t* data, std::size_t size);
+
 }  // namespace merovin::fuzz

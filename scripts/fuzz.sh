@@ -19,6 +19,7 @@ targets=(view checksum export)
 [[ -x build/fuzz/fuzz/fuzz_cli ]] && targets+=(cli)
 [[ -x build/fuzz/fuzz/fuzz_check ]] && targets+=(check)
 [[ -x build/fuzz/fuzz/fuzz_timeline ]] && targets+=(timeline)
+[[ -x build/fuzz/fuzz/fuzz_image ]] && targets+=(image)
 [[ "$target" != all ]] && targets=("$target")
 
 seed_db() {
@@ -70,7 +71,10 @@ for name in "${targets[@]}"; do
   seed_corpus "$name"
   mkdir -p build/fuzz-crashes/"$name"
   echo "== fuzz_$name for ${seconds}s"
-  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+  # An image input is a whole small disk: its seeds reach 200 KB.
+  max_len=65536
+  [[ $name == image ]] && max_len=262144
+  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$top/build/fuzz-crashes/$name/" -print_final_stats=1 "$top/build/fuzz-corpus/$name" \
     2>build/fuzz-"$name".log || { status=1; tail -n 40 build/fuzz-"$name".log; }
   grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added)|cov:' \

@@ -35,6 +35,7 @@ TEST(FuzzRegressions, Cli) { ReplayFolder("cli", CliBody); }
 TEST(FuzzRegressions, Paths) { ReplayFolder("paths", PathsBody); }
 TEST(FuzzRegressions, Export) { ReplayFolder("export", ExportBody); }
 TEST(FuzzRegressions, Timeline) { ReplayFolder("timeline", TimelineBody); }
+TEST(FuzzRegressions, Image) { ReplayFolder("image", ImageBody); }
 
 }  // namespace
 }  // namespace merovin::fuzz

@@ -46,6 +46,13 @@ struct VolumeFacts {
   std::vector<db::FoundDatabase> databases;
 };
 
+// Why the volume has no filesystem read, and what is wrong with it besides.
+std::vector<std::string> Problems(const image::Volume& volume) {
+  std::vector<std::string> problems = volume.warnings;
+  if (volume.fs == nullptr) problems.insert(problems.begin(), "no filesystem read: " + volume.problem);
+  return problems;
+}
+
 Json ToJson(const image::Image& opened, const std::optional<bool>& verified, const std::vector<VolumeFacts>& volumes) {
   Json out = Json::object();
   out["image"] = {{"path", opened.Path()},
@@ -61,7 +68,8 @@ Json ToJson(const image::Image& opened, const std::optional<bool>& verified, con
                     {"offset", v.volume->offset},
                     {"length", v.volume->length},
                     {"filesystem", v.volume->filesystem.empty() ? Json(nullptr) : Json(v.volume->filesystem)},
-                    {"databases", databases}});
+                    {"databases", databases},
+                    {"problems", Problems(*v.volume)}});
   }
   out["volumes"] = list;
   return out;
@@ -108,6 +116,8 @@ int RunImages(const ImagesOptions& options, std::ostream& out, std::ostream& err
   }
   std::vector<VolumeFacts> volumes;
   for (const image::Volume& volume : opened.Volumes()) {
+    for (const std::string& problem : Problems(volume))
+      err << "merovin-cli: " << JoinPath(options.path, volume.name) << ": " << problem << '\n';
     VolumeFacts facts{&volume, {}};
     // Through the source layer, as every other command reads the image.
     if (volume.fs != nullptr) facts.databases = db::FindDatabases(JoinPath(options.path, volume.name));

@@ -36,6 +36,15 @@ std::string Duration(std::int64_t micros) {
   return out.str();
 }
 
+std::string VerifiedText(const std::optional<bool>& verified) {
+  return !verified ? "stored hash not verified" : *verified ? "stored hash verified" : "stored hash DOES NOT MATCH";
+}
+
+// The file's path within the volume, from the database root's.
+std::string PathInVolume(const source::Origin& origin, const std::string& relative) {
+  return origin.inside + (origin.inside.empty() || origin.inside.back() == '/' ? "" : "/") + relative;
+}
+
 }  // namespace
 
 SourceFile DescribeSource(const std::string& path, const std::string& relative, std::string sha256) {
@@ -43,13 +52,14 @@ SourceFile DescribeSource(const std::string& path, const std::string& relative, 
   return {relative, entry.kind == source::EntryKind::File ? entry.size : 0, entry.modified, std::move(sha256)};
 }
 
-std::string ManifestHeader(bool types) {
+std::string ManifestHeader(bool types, const source::Origin* origin) {
   return std::string(types ? "type," : "") +
          "stream,block,file,offset,time,timeText,uVideoDataSize,uVideoStreamCount,uAudioDataSize,uMetaDataSize,"
-         "codec,frameKind,frameBytes,payloadSha256,status,reason,output\n";
+         "codec,frameKind,frameBytes,payloadSha256,status,reason,output" +
+         (origin ? ",image,imageFormat,imageSize,imageVerified,volume,pathInVolume" : "") + "\n";
 }
 
-std::string ManifestLine(const ManifestRow& row, bool types) {
+std::string ManifestLine(const ManifestRow& row, bool types, const source::Origin* origin) {
   const std::string fields[] = {row.stream,
                                 FormatBlockId(row.block),
                                 row.file,
@@ -72,6 +82,12 @@ std::string ManifestLine(const ManifestRow& row, bool types) {
     if (&field != &fields[0]) line += ',';
     line += CsvField(field);
   }
+  if (origin) {
+    const std::string verified = !origin->verified ? "" : *origin->verified ? "true" : "false";
+    for (const std::string& field : {origin->container, origin->format, std::to_string(origin->size), verified,
+                                     origin->volume, PathInVolume(*origin, row.file)})
+      line += "," + CsvField(field);
+  }
   return line + "\n";
 }
 
@@ -80,6 +96,13 @@ std::string ReportText(const ExportRequest& request, const ExportLog& log, const
   std::ostringstream out;
   out << "Merovin footage export\n\n";
   out << "Database root: " << log.databaseRoot << "\n";
+  if (log.origin) {
+    const source::Origin& o = *log.origin;
+    out << "Disk image:    " << o.container << " (" << o.format << ", " << o.size << " bytes, "
+        << VerifiedText(o.verified) << ")\n";
+    out << "Volume:        " << o.volume << ", the database root at " << o.inside
+        << " in its filesystem; the source files below are read through the image\n";
+  }
   if (!log.types.empty()) {
     out << "Types:        ";
     for (int type : log.types) out << " " << type << " " << (DatabaseTypeGuid(type) ? DatabaseTypeGuid(type)->ToString(1) : "?");

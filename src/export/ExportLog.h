@@ -9,6 +9,7 @@
 #include "database/DataDamage.h"
 #include "export/Export.h"
 #include "export/OutputFolder.h"
+#include "source/Containers.h"
 
 namespace merovin::footage {
 
@@ -28,6 +29,8 @@ struct DamageEntry {
 
 struct ExportLog {
   std::string databaseRoot;
+  // Where the database root lies when it is inside a disk image.
+  std::optional<source::Origin> origin;
   std::vector<int> types;  // the database types read, when there are several
   std::vector<SourceFile> sources;
   std::vector<DamageEntry> damage;
@@ -52,9 +55,12 @@ struct ManifestRow {
   std::string output;   // the file its frame went into
   int type = 0;         // the database type 1 to 4
 };
-// With types, a first column names each line's database type.
-std::string ManifestHeader(bool types = false);
-std::string ManifestLine(const ManifestRow& row, bool types = false);
+// With types, a first column names each line's database type. With an
+// origin (the database root's, inside a disk image), last columns name the
+// image, its format, size and stored-hash check, the volume and the file's
+// path within the volume.
+std::string ManifestHeader(bool types = false, const source::Origin* origin = nullptr);
+std::string ManifestLine(const ManifestRow& row, bool types = false, const source::Origin* origin = nullptr);
 
 std::string ReportText(const ExportRequest& request, const ExportLog& log, const ExportSummary& summary,
                        const std::vector<OutputFolder::Written>& outputs);

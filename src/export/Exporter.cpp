@@ -62,7 +62,7 @@ struct Run {
   }
   void Line(ManifestRow row) {
     row.type = Type();
-    const std::string line = ManifestLine(row, types);
+    const std::string line = ManifestLine(row, types, log.origin ? &*log.origin : nullptr);
     if (!manifest->Write(line.data(), line.size())) writeFailed = true;
   }
 };
@@ -303,6 +303,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
 
   Run run{request, progress, cancel, tree->SeveralTypes(), out};
   run.log.databaseRoot = tree->root;
+  run.log.origin = source::OriginOf(tree->root);
   for (const db::Tree::Unread& type : unread) run.Problem(type.where->Relative(type.where->schemaFile), type.why);
   for (const TypeJobs& type : types) {
     if (run.types) run.log.types.push_back(type.database->Where().type);
@@ -317,7 +318,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
       }
   }
   run.manifest = out.File(kManifestName);
-  const std::string header = ManifestHeader(run.types);
+  const std::string header = ManifestHeader(run.types, run.log.origin ? &*run.log.origin : nullptr);
   if (!run.manifest || !run.manifest->Write(header.data(), header.size()))
     return Fail(ExportStatus::WriteFailed, "cannot write into the output folder " + request.outDir);
   run.Tell(0, true);

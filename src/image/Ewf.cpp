@@ -78,6 +78,20 @@ std::vector<std::string> EwfSegments(const std::string& path) {
   return {h.names, h.names + h.count};
 }
 
+std::string EwfProblem(const std::string& path) {
+  Handle h;
+  libewf_error_t* error = nullptr;
+  if (!Glob(path, h)) return "no EWF segment files found from it";
+  if (libewf_handle_initialize(&h.handle, &error) != 1 ||
+      libewf_handle_open(h.handle, h.names, h.count, LIBEWF_OPEN_READ, &error) != 1)
+    return Words(error);
+  if (libewf_handle_segment_files_corrupted(h.handle, &error) == 1)
+    return "its segment files end before the media does or are damaged (a segment after " +
+           std::string(h.names[h.count - 1]) + " missing?)";
+  libewf_error_free(&error);
+  return {};
+}
+
 EwfVerification VerifyEwf(const std::string& path, bool compute, const VerifyProgress& progress) {
   EwfVerification result;
   Handle h;

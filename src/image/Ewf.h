@@ -17,6 +17,11 @@ bool LooksLikeEwf(const std::string& path);
 // libewf finds them by name); empty when none is found.
 std::vector<std::string> EwfSegments(const std::string& path);
 
+// Why the EWF image whose first segment is path cannot be read whole (a
+// segment missing or damaged); empty when its segments open and end where
+// its last one says.
+std::string EwfProblem(const std::string& path);
+
 // Called now and then with the bytes read so far and the media size.
 using VerifyProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 

@@ -30,6 +30,25 @@ void OpenFilesystem(Volume& volume, TSK_FS_INFO* fs) {
   volume.fs = fs;
   const char* name = tsk_fs_type_toname(fs->ftype);
   volume.filesystem = name != nullptr ? name : "unknown";
+  if (fs->last_block_act < fs->last_block)
+    volume.warnings.push_back("the filesystem has " + std::to_string(fs->last_block + 1) + " blocks, the image holds " +
+                              std::to_string(fs->last_block_act + 1) + " of them (a truncated image?)");
+}
+
+// Partitions that reach past the end of the image or overlap one before
+// them are read all the same, and said to be.
+void WarnOfPlacement(std::vector<Volume>& volumes, std::uint64_t imageSize) {
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    Volume& v = volumes[i];
+    if (v.offset + v.length > imageSize)
+      v.warnings.push_back("the partition ends at byte " + std::to_string(v.offset + v.length) +
+                           ", past the end of the image (" + std::to_string(imageSize) + " bytes)");
+    for (std::size_t j = 0; j < i; ++j) {
+      const Volume& before = volumes[j];
+      if (v.offset < before.offset + before.length && before.offset < v.offset + v.length)
+        v.warnings.push_back("the partition overlaps " + before.name);
+    }
+  }
 }
 
 }  // namespace
@@ -41,6 +60,12 @@ std::shared_ptr<Image> Image::Open(const std::string& path, std::string& error) 
   // their names; anything else opens as raw, and a first piece named .001
   // brings the pieces that follow it.
   const bool ewf = LooksLikeEwf(path);
+  if (ewf) {
+    if (const std::string problem = EwfProblem(path); !problem.empty()) {
+      error = path + ": " + problem;
+      return nullptr;
+    }
+  }
   image->img_ = tsk_img_open_utf8_sing(path.c_str(), ewf ? TSK_IMG_TYPE_EWF_EWF : TSK_IMG_TYPE_RAW, 0);
   if (image->img_ == nullptr) {
     error = path + ": " + TskError();
@@ -96,9 +121,15 @@ void Image::AddVolumes() {
     }
     volume.offset = static_cast<std::uint64_t>(part->start) * vs_->block_size;
     volume.length = static_cast<std::uint64_t>(part->len) * vs_->block_size;
-    OpenFilesystem(volume, tsk_fs_open_vol(part, TSK_FS_TYPE_DETECT));
+    if (volume.offset >= size_) {
+      volume.problem = "the partition starts at byte " + std::to_string(volume.offset) +
+                       ", past the end of the image (" + std::to_string(size_) + " bytes)";
+    } else {
+      OpenFilesystem(volume, tsk_fs_open_vol(part, TSK_FS_TYPE_DETECT));
+    }
     volumes_.push_back(std::move(volume));
   }
+  WarnOfPlacement(volumes_, size_);
 }
 
 const Volume* Image::FindVolume(const std::string& name) const {

@@ -33,6 +33,10 @@ struct Volume {
   std::uint64_t length = 0;  // bytes
   std::string filesystem;    // "ext4", "fat16", "ntfs", ...; empty when none opened
   std::string problem;       // why no filesystem opened
+  // What is wrong with a volume that is read all the same: a partition
+  // reaching past the end of the image or overlapping another, a
+  // filesystem larger than what the image holds of it.
+  std::vector<std::string> warnings;
   TSK_FS_INFO* fs = nullptr;
 };
 

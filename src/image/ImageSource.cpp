@@ -120,6 +120,18 @@ ImageSource::Place ImageSource::Resolve(const std::string& path) const {
   return place;
 }
 
+source::Origin ImageSource::OriginOf(const std::string& path) const {
+  // An image is read, never verified, while its files are: a check of its
+  // stored hash is asked for on its own (merovin-cli images --verify).
+  source::Origin origin{image_->Path(), image_->Format(), image_->Size(), std::nullopt, {}, {}};
+  const std::vector<std::string> parts = Components(path).value_or(std::vector<std::string>{});
+  if (parts.empty()) return origin;
+  origin.volume = parts.front();
+  origin.inside = "/";
+  for (std::size_t i = 1; i < parts.size(); ++i) origin.inside += (i > 1 ? "/" : "") + parts[i];
+  return origin;
+}
+
 source::EntryStat ImageSource::Stat(const std::string& path) const {
   std::lock_guard hold(image_->Lock());
   const Place place = Resolve(path);

@@ -10,16 +10,18 @@
 
 #include "image/FsTree.h"
 #include "image/Image.h"
-#include "source/Source.h"
+#include "source/Containers.h"
 
 namespace merovin::image {
 
-class ImageSource final : public source::Source {
+class ImageSource final : public source::ContainerSource {
  public:
   explicit ImageSource(std::shared_ptr<Image> image);
   source::EntryStat Stat(const std::string& path) const override;
   source::Listing List(const std::string& folder, std::size_t limit) const override;
   std::unique_ptr<source::Reader> Open(const std::string& path, std::string& error) const override;
+  // The image, its volume and the path within the volume's filesystem.
+  source::Origin OriginOf(const std::string& path) const override;
   const Image& Opened() const { return *image_; }
 
  private:

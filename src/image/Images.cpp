@@ -5,10 +5,11 @@
 namespace merovin::image {
 
 void EnableImages() {
-  source::RegisterContainerOpener("disk image", [](const std::string& file) -> std::shared_ptr<const source::Source> {
-    std::string error;
-    return OpenImage(file, error);
-  });
+  source::RegisterContainerOpener(
+      "disk image", [](const std::string& file) -> std::shared_ptr<const source::ContainerSource> {
+        std::string error;
+        return OpenImage(file, error);
+      });
 }
 
 std::shared_ptr<const ImageSource> OpenImage(const std::string& path, std::string& error) {

@@ -1,5 +1,6 @@
 #include "source/Containers.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,7 +31,12 @@ struct Containers {
   std::mutex lock;
   std::vector<std::pair<std::string, ContainerOpener>> openers;
   std::map<std::string, Seen> seen;
-  std::vector<std::unique_ptr<Mount>> mounts;  // held for the process
+  struct Mounted {
+    std::string file;
+    std::shared_ptr<const ContainerSource> source;
+    std::unique_ptr<Mount> mount;
+  };
+  std::vector<Mounted> mounts;  // held for the process
 };
 
 // Never destroyed: mounts made here must outlive every other static that
@@ -42,6 +48,16 @@ Containers& State() {
 
 bool IsSeparator(char c) { return std::string_view(kPathSeparators).find(c) != std::string_view::npos; }
 
+// The part of path below the file, when the file is the path or a folder
+// above it.
+std::optional<std::string> Below(const std::string& file, const std::string& path) {
+  if (path.compare(0, file.size(), file) != 0) return std::nullopt;
+  if (path.size() > file.size() && !IsSeparator(path[file.size()])) return std::nullopt;
+  std::size_t below = file.size();
+  while (below < path.size() && IsSeparator(path[below])) ++below;
+  return path.substr(below);
+}
+
 void TrimSeparators(std::string& path) {
   while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
 }
@@ -52,9 +68,11 @@ bool Recognise(Containers& state, const std::string& file, const EntryStat& entr
   if (known != state.seen.end() && known->second.size == entry.size && known->second.modified == entry.modified)
     return false;  // seen unchanged: either no container, or already mounted
   Seen seen{entry.size, entry.modified, false};
+  // A file that changed is looked at afresh: what it held before is gone.
+  std::erase_if(state.mounts, [&file](const Containers::Mounted& m) { return m.file == file; });
   for (const auto& [name, opener] : state.openers) {
-    if (std::shared_ptr<const Source> inside = opener(file)) {
-      state.mounts.push_back(std::make_unique<Mount>(file, std::move(inside)));
+    if (std::shared_ptr<const ContainerSource> inside = opener(file)) {
+      state.mounts.push_back({file, inside, std::make_unique<Mount>(file, inside)});
       seen.recognised = true;
       break;
     }
@@ -92,6 +110,33 @@ bool MountContainerOf(const std::string& path) {
     if (prefix.size() == 1 && IsSeparator(prefix[0])) return false;
   }
   return false;
+}
+
+void ForgetContainers() {
+  Containers& state = State();
+  std::lock_guard hold(state.lock);
+  state.mounts.clear();
+  state.seen.clear();
+}
+
+std::optional<Origin> OriginOf(const std::string& path) {
+  MountContainerOf(path);
+  std::shared_ptr<const ContainerSource> claiming;
+  std::string below;
+  {
+    Containers& state = State();
+    std::lock_guard hold(state.lock);
+    std::size_t longest = 0;
+    for (const Containers::Mounted& m : state.mounts) {
+      std::optional<std::string> inside = Below(m.file, path);
+      if (!inside || m.file.size() < longest) continue;
+      longest = m.file.size();
+      claiming = m.source;
+      below = std::move(*inside);
+    }
+  }
+  if (!claiming) return std::nullopt;
+  return claiming->OriginOf(below);
 }
 
 }  // namespace merovin::source
