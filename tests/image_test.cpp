@@ -18,6 +18,7 @@
 #include "cli/ImagesCommand.h"
 #include "database/Location.h"
 #include "export/Sha256.h"
+#include "image/Images.h"
 #include "mkdb/Database.h"
 #include "source/Containers.h"
 #include "source/Source.h"
@@ -188,6 +189,9 @@ void ExpectSameExport(const std::string& onFolder, const std::string& onImage, c
 class DiskImages : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The commands enable images when they start; tests that ask the
+    // source layer directly must not depend on one having run before.
+    image::EnableImages();
     mkdb::Options options;
     options.streams = 2, options.blocks = 2, options.nodes = 12, options.damage = true;
     mkdb::DatabaseSummary summary;
