@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD  # the cli and paths targets change their working folder: pass whole paths
+# The Sleuth Kit keeps a few bytes on closing an image: not a finding of ours.
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 target=${1:-all}
 seconds=${2:-60}
 scripts/install-deps.sh
