@@ -85,8 +85,10 @@ std::string ManifestLine(const ManifestRow& row, bool types, const source::Origi
   if (origin) {
     const std::string verified = !origin->verified ? "" : *origin->verified ? "true" : "false";
     for (const std::string& field : {origin->container, origin->format, std::to_string(origin->size), verified,
-                                     origin->volume, PathInVolume(*origin, row.file)})
-      line += "," + CsvField(field);
+                                     origin->volume, PathInVolume(*origin, row.file)}) {
+      line += ',';
+      line += CsvField(field);
+    }
   }
   return line + "\n";
 }
