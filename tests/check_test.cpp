@@ -484,6 +484,34 @@ TEST(CheckNodes, LinksAndCountsThatDoNotFitTheWalk) {
 // Block files in Data that no schema record names, whatever folder they lie
 // in: one warning per block id, naming its files; names of no block file's
 // form are left alone.
+// Index entries point at their nodes in file order, and the check's search
+// for a node goes on from the last one; an entry that points back to an
+// earlier node must still be found, and the counts around it told.
+TEST(CheckEntries, AnEntryPointingBackStillFindsItsNode) {
+  using Entry = records::BlobIndexEntry;
+  TempDir dir;
+  const db::Database database = OneBlockDatabase(dir, 40);
+  const std::string index = database.BlockFilePath(database.Blocks()[0].id, kinds::FileKind::BlobIndex);
+  std::vector<std::uint8_t> bytes = ReadAll(index);
+  const std::uint64_t entries = (bytes.size() - records::BlockHeader::kSize) / Entry::kSize;
+  ASSERT_GE(entries, 3u);
+  auto entryAt = [](std::uint64_t i) { return std::uint64_t{records::BlockHeader::kSize} + i * Entry::kSize; };
+  ASSERT_TRUE(Check(dir.Path()).findings.empty());
+
+  // The third entry names the first entry's node.
+  const std::int32_t first = records::GetS32(bytes.data() + entryAt(0), Entry::ChunkNodeOffset);
+  records::PutS32(bytes.data() + entryAt(2), Entry::ChunkNodeOffset, first);
+  WriteAll(index, bytes);
+  const CheckRun run = Check(dir.Path());
+  EXPECT_FALSE(run.Has("index.node-missing")) << run.Text();
+  std::set<std::uint64_t> counted;
+  for (const Finding& f : run.findings)
+    if (f.check == "index.node-count") counted.insert(*f.offset);
+  // The second entry's nodes end where the third begins, before its own;
+  // the third runs from the first node on, past its own nodes.
+  EXPECT_EQ(counted, (std::set<std::uint64_t>{entryAt(1), entryAt(2)})) << run.Text();
+}
+
 TEST(CheckUnreferenced, BlockFilesNoRecordNames) {
   struct Expect {
     std::string file;  // from the Data folder on

@@ -60,7 +60,7 @@ std::size_t FileIo::Read(void* buffer, std::size_t count) {
     if (pos_ >= bufStart_ && pos_ < bufStart_ + bufLen_) {
       std::size_t from = static_cast<std::size_t>(pos_ - bufStart_);
       std::size_t n = std::min(count - done, bufLen_ - from);
-      std::memcpy(out + done, buf_.data() + from, n);
+      std::memcpy(out + done, buf_.get() + from, n);
       done += n;
       pos_ += n;
       continue;
@@ -72,12 +72,13 @@ std::size_t FileIo::Read(void* buffer, std::size_t count) {
       pos_ += n;
       break;
     }
-    if (buf_.empty()) {
+    if (!buf_) {
       // A small file gets a small window: no large allocation per open.
-      buf_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(Size(), 4096, kWindow)));
+      bufSize_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(Size(), 4096, kWindow));
+      buf_.reset(new unsigned char[bufSize_]);
     }
     bufStart_ = pos_;
-    bufLen_ = reader_->ReadAt(pos_, buf_.data(), buf_.size());
+    bufLen_ = reader_->ReadAt(pos_, buf_.get(), bufSize_);
     if (bufLen_ == 0) break;
   }
   return done;
@@ -87,8 +88,8 @@ void FileIo::ResetWindow() {
   pos_ = 0;
   bufStart_ = 0;
   bufLen_ = 0;
-  buf_.clear();
-  buf_.shrink_to_fit();
+  buf_.reset();
+  bufSize_ = 0;
 }
 
 }  // namespace Tovi

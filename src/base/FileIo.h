@@ -61,8 +61,12 @@ class FileIo {
  private:
   std::unique_ptr<Reader> reader_;  // null when not open
   std::uint64_t pos_ = 0;
-  // Buffered window [bufStart_, bufStart_ + bufLen_) of the file.
-  std::vector<unsigned char> buf_;
+  // Buffered window [bufStart_, bufStart_ + bufLen_) of the file. Its
+  // memory is left uninitialised: only bytes a read filled are ever copied
+  // out, and zeroing a window per opened file cost the database check
+  // several percent.
+  std::unique_ptr<unsigned char[]> buf_;
+  std::size_t bufSize_ = 0;
   std::uint64_t bufStart_ = 0;
   std::size_t bufLen_ = 0;
 

@@ -18,7 +18,7 @@ std::string Grouped(std::uint64_t v) { return FormatGroupedNumber(static_cast<st
 // An index entry waiting for the next one, which bounds its nodes.
 struct PendingCount {
   std::uint64_t entry = 0;      // the entry's position
-  std::uint64_t node = 0;       // the node it points at
+  std::size_t node = 0;         // the node it points at, as an index into the node starts
   std::uint32_t count = 0;      // its uChunkNodeCount
 };
 
@@ -37,21 +37,20 @@ class EntryCheck {
     if (!starts_) return;
     const std::int32_t offset =
         records::GetS32(e, f_.index ? BlobIndexEntry::ChunkNodeOffset : BlobTimelineEntry::ChunkNodeOffset);
-    const bool isNode = offset >= 0 && std::binary_search(starts_->begin(), starts_->end(),
-                                                          static_cast<std::uint64_t>(offset));
+    const std::size_t node = offset >= 0 ? FirstStartFrom(static_cast<std::uint64_t>(offset)) : starts_->size();
+    const bool isNode = node < starts_->size() && (*starts_)[node] == static_cast<std::uint64_t>(offset);
     if (!isNode)
       Report("node-missing", at,
              "nChunkNodeOffset: expected the start of a node of the data file, found " + Grouped(offset) +
                  ", where the data walk found none");
     if (!f_.index) return;
-    if (pending_ && isNode) CloseCount(static_cast<std::uint64_t>(offset));
+    if (pending_ && isNode) CloseCount(node);
     pending_.reset();
-    if (isNode)
-      pending_ = PendingCount{at, static_cast<std::uint64_t>(offset), records::GetU32(e, BlobIndexEntry::ChunkNodeCount)};
+    if (isNode) pending_ = PendingCount{at, node, records::GetU32(e, BlobIndexEntry::ChunkNodeCount)};
   }
 
   void End(std::optional<std::uint64_t> cutAt) {
-    if (pending_) CloseCount(std::nullopt);
+    if (pending_) CloseCount(starts_->size());
     if (cutAt)
       Report("file-cut", *cutAt,
              "entries: expected up to nLastNodeOffset " + std::to_string(f_.header.LastNodeOffset()) + " + " +
@@ -63,12 +62,35 @@ class EntryCheck {
     r_.Report(area_ + std::string(check), f_.path, at, f_.blockId, std::move(message));
   }
 
+  // The index of the first node start at or after offset. Entries point
+  // at their nodes in file order, so the search goes on from where the last
+  // one ended, in growing steps; an entry that points back searches the
+  // starts before that place.
+  std::size_t FirstStartFrom(std::uint64_t offset) {
+    const std::vector<std::uint64_t>& s = *starts_;
+    std::size_t lo = 0, hi = cursor_;
+    if (cursor_ == 0 || s[cursor_ - 1] < offset) {
+      // Every start before lo is below offset.
+      lo = cursor_, hi = s.size();
+      for (std::size_t step = 1; lo < s.size(); step *= 2) {
+        const std::size_t probe = std::min(lo + step, s.size());
+        if (s[probe - 1] >= offset) {
+          hi = probe;
+          break;
+        }
+        lo = probe;
+      }
+    }
+    const auto found = std::lower_bound(s.begin() + static_cast<std::ptrdiff_t>(lo),
+                                        s.begin() + static_cast<std::ptrdiff_t>(hi), offset);
+    cursor_ = static_cast<std::size_t>(found - s.begin());
+    return cursor_;
+  }
+
   // The nodes from the pending entry's node up to the next entry's (or to
-  // the end of the walk).
-  void CloseCount(std::optional<std::uint64_t> nextNode) {
-    const auto first = std::lower_bound(starts_->begin(), starts_->end(), pending_->node);
-    const auto last = nextNode ? std::lower_bound(starts_->begin(), starts_->end(), *nextNode) : starts_->end();
-    const auto found = last > first ? static_cast<std::uint64_t>(last - first) : 0;
+  // the end of the walk), given as indexes into the node starts.
+  void CloseCount(std::size_t nextNode) {
+    const std::uint64_t found = nextNode > pending_->node ? nextNode - pending_->node : 0;
     if (found != pending_->count)
       Report("node-count", pending_->entry,
              "uChunkNodeCount: expected " + Grouped(found) + " (the nodes up to the next entry's), found " +
@@ -81,6 +103,7 @@ class EntryCheck {
   std::string area_;
   std::optional<std::pair<std::uint64_t, std::int64_t>> lastTime_;
   std::optional<PendingCount> pending_;
+  std::size_t cursor_ = 0;  // where the last search for a node start ended
 };
 
 }  // namespace

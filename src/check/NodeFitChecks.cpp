@@ -3,8 +3,7 @@
 namespace merovin::check {
 
 void NodeFitTally::Take(const WalkedNode& node) {
-  const std::optional<db::ChunkMisfit> misfit =
-      db::FitChunk(node.row.data(), node.start, fileSize_, lastNodeOffset_);
+  const std::optional<db::ChunkMisfit> misfit = db::FitChunk(node, fileSize_, lastNodeOffset_);
   // Payloads that run past the file's end are where the file was cut: the
   // walk's own findings say so.
   if (!misfit || misfit->kind == db::ChunkMisfit::Kind::PayloadPastEnd) return;

@@ -9,30 +9,28 @@ namespace merovin::db {
 using Node = records::ChunkNode;
 using Info = records::VideoStreamInfo;
 
-std::optional<ChunkMisfit> FitChunk(const std::uint8_t* node, std::uint64_t start, std::uint64_t fileSize,
-                                    std::int32_t lastNodeOffset) {
-  ChunkMisfit m{ChunkMisfit::Kind::PayloadPastEnd};
-  m.start = start;
-  m.end = NextChunkStart(start, node);
-  m.fileSize = fileSize;
-  m.next = records::GetS32(node, Node::NextNodeOffset);
-  m.videoSize = records::GetU32(node, Node::VideoDataSize);
-  m.streamCount = records::GetU32(node, Node::VideoStreamCount);
+std::optional<ChunkMisfit> FitChunk(const WalkedNode& node, std::uint64_t fileSize, std::int32_t lastNodeOffset) {
+  const std::uint8_t* n = node.row.data();
+  const std::uint64_t start = node.start, end = node.end;
+  const std::int64_t next = records::GetS32(n, Node::NextNodeOffset);
+  const std::uint32_t videoSize = records::GetU32(n, Node::VideoDataSize);
+  const std::uint32_t streamCount = records::GetU32(n, Node::VideoStreamCount);
   auto is = [&](ChunkMisfit::Kind kind) {
-    m.kind = kind;
+    ChunkMisfit m{kind};
+    m.start = start, m.end = end, m.fileSize = fileSize;
+    m.next = static_cast<std::int32_t>(next), m.videoSize = videoSize, m.streamCount = streamCount;
     return std::optional<ChunkMisfit>(m);
   };
-  const std::int64_t next = m.next;
   const auto at = static_cast<std::int64_t>(start);
-  if (m.end > fileSize) return is(ChunkMisfit::Kind::PayloadPastEnd);
-  if (next > at && static_cast<std::uint64_t>(next) < m.end) return is(ChunkMisfit::Kind::NextInPayload);
+  if (end > fileSize) return is(ChunkMisfit::Kind::PayloadPastEnd);
+  if (next > at && static_cast<std::uint64_t>(next) < end) return is(ChunkMisfit::Kind::NextInPayload);
   // Stream infos are only read from a video payload; they must fit in it.
-  if (m.videoSize > 0 && std::uint64_t{m.streamCount} * Info::kSize > m.videoSize)
-    return is(ChunkMisfit::Kind::StreamCount);
+  if (videoSize > 0 && std::uint64_t{streamCount} * Info::kSize > videoSize) return is(ChunkMisfit::Kind::StreamCount);
   if (next == at) return is(ChunkMisfit::Kind::NextIsSelf);
-  // The last node: the walk ends behind it, or no whole node fits behind it.
-  const bool last = WalkPosition(m.end) > lastNodeOffset || m.end + Node::kSize > fileSize;
   if (next == 0 || next == -1) {
+    // Only the last node names no next one: the walk ends behind it, or no
+    // whole node fits behind it.
+    const bool last = WalkPosition(end) > lastNodeOffset || end + Node::kSize > fileSize;
     if (!last) return is(ChunkMisfit::Kind::NextMissing);
   } else if (next < at) {
     return is(ChunkMisfit::Kind::NextBackwards);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "views/ChunkWalk.h"
+
 namespace merovin::db {
 
 struct ChunkMisfit {
@@ -34,13 +36,14 @@ struct ChunkMisfit {
   std::string Text() const;
 };
 
-// The first misfit of the whole node (77 bytes) at start, or none. A node is
+// The first misfit of a whole node of the walk, or none. A node is
 // the last one when the walk ends behind it (its payloads end past
 // nLastNodeOffset, or where the file holds no further node): only the last
 // node may name no next node (0 or -1), as the writer leaves it. A
 // link past the end of the payloads is the walk's business: bytes between
 // two chunks are skipped by the resynchronising scan, not judged here.
-std::optional<ChunkMisfit> FitChunk(const std::uint8_t* node, std::uint64_t start, std::uint64_t fileSize,
-                                    std::int32_t lastNodeOffset);
+// The walk calls this for every node, so the fitting node costs a few
+// compares and no ChunkMisfit is formed for it.
+std::optional<ChunkMisfit> FitChunk(const WalkedNode& node, std::uint64_t fileSize, std::int32_t lastNodeOffset);
 
 }  // namespace merovin::db

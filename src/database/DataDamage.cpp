@@ -64,7 +64,7 @@ void DamageCollector::NoteWhole(const WalkedNode& node, std::int64_t time) {
     if (!leastStep_ || step < *leastStep_) leastStep_ = step;
   }
   lastTime_ = time;
-  lastEnd_ = NextChunkStart(node.start, node.row.data());
+  lastEnd_ = node.end;
   ++wholeNodes_;
 }
 

@@ -155,10 +155,10 @@ class BlockExport : public ChunkVisitor {
       extension = FrameFileExtension(codec);
     }
 
-    const std::uint64_t end = NextChunkStart(node.start, n);
+    const std::uint64_t end = node.end;
     // A chunk whose sizes or counts do not fit is skipped; one whose link
     // alone does not is taken as its sizes say, and the link is reported.
-    const std::optional<db::ChunkMisfit> misfit = db::FitChunk(n, node.start, fileSize_, lastNodeOffset_);
+    const std::optional<db::ChunkMisfit> misfit = db::FitChunk(node, fileSize_, lastNodeOffset_);
     if (misfit && !misfit->PayloadsUsable()) row.reason = misfit->Text();
     if (misfit && misfit->PayloadsUsable()) run_.Problem(relative_ + " at " + std::to_string(node.start), misfit->Text());
     if (row.reason.empty()) {

@@ -86,18 +86,18 @@ WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisito
   if (!ReadNode(file, row)) return end(WalkEnd::FileEnded, start);
   for (;;) {
     NodeCheck check = CheckNode(file, row);
-    if (check.state == NodeState::Whole && sizesMustFit && NextChunkStart(start, row.data()) > fileSize) {
+    const std::uint64_t next = NextChunkStart(start, row.data());
+    if (check.state == NodeState::Whole && sizesMustFit && next > fileSize) {
       // The scan starts behind the size field, which holds 77, or behind
       // the stream infos, which were read whole.
       check.state = NodeState::Overruns;
       check.streamInfoBytes = std::max<std::uint64_t>(check.streamInfoBytes, sizeof(std::uint32_t));
     }
     if (check.state == NodeState::Whole) {
-      if (!visitor.OnNode({row, start, NodeState::Whole, check.hasStreamInfo, std::nullopt}))
+      if (!visitor.OnNode({row, start, NodeState::Whole, check.hasStreamInfo, std::nullopt, next}))
         return end(WalkEnd::Stopped, start);
       // A node found by a scan is walked even past nLastNodeOffset; the test
       // comes after it.
-      const std::uint64_t next = NextChunkStart(start, row.data());
       if (!SeekTo(file, next)) return end(WalkEnd::FileEnded, next);
       if (WalkPosition(file.Tell()) > last) return end(WalkEnd::PastLast, next);
       start = next;

@@ -37,6 +37,9 @@ struct WalkedNode {
   // For a broken node: where the scan behind it found the next node, if it
   // did. The bytes from start up to there are the damage the walk skipped.
   std::optional<std::uint64_t> next;
+  // For a whole node: where its payloads end, the next chunk's start by its
+  // sizes (NextChunkStart), worked out once for every visitor.
+  std::uint64_t end = 0;
 };
 
 class ChunkVisitor {
