@@ -358,6 +358,15 @@ TEST_F(DiskImages, DeletedFilesAreListedAndMarked) {
   EXPECT_TRUE(seen);
   EXPECT_TRUE(source::Stat(image + "/fs/" + data + "/00010001.bdt").deleted);
   EXPECT_FALSE(source::Stat(image + "/fs/" + data + "/00010001.bdx").deleted);
+  // A view of the deleted file says so, and one of its intact neighbour does not.
+  const std::string deleted = image + "/fs/" + data + "/00010001.bdt";
+  for (const std::string format : {"text", "json"}) {
+    const CliRun shown = RunCliIn({"show", deleted, "--format", format});
+    EXPECT_NE(shown.out.find(format == "json" ? "\"deleted\":true" : "File: deleted in its filesystem"),
+              std::string::npos)
+        << shown.out << shown.err;
+  }
+  EXPECT_EQ(RunCliIn({"show", image + "/fs/" + data + "/00010001.bdx"}).out.find("deleted"), std::string::npos);
   const CliRun checked = RunCliIn({"check", image + "/fs/Recorder", "--format", "json"});
   EXPECT_NE(checked.status, kExitBadUsage) << checked.err;
   EXPECT_TRUE(nlohmann::json::accept(checked.out)) << checked.out;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 #include "app/OutputBuffer.h"
@@ -41,18 +40,24 @@ Quoting QuotingOf(std::string_view text) {
   return quote ? Quoting::QuotesAndDoubled : special ? Quoting::Quotes : Quoting::None;
 }
 
-void WriteField(std::string_view text, OutputBuffer& out) {
+// A field, handed to write() in pieces: the text, or its quoted form.
+template <class Write>
+void FormField(std::string_view text, Write write) {
   const Quoting quoting = QuotingOf(text);
-  if (quoting == Quoting::None) return out.Write(text);
-  out.Put('"');
+  if (quoting == Quoting::None) return write(text);
+  write("\"");
   if (quoting == Quoting::QuotesAndDoubled) {
     for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
-      out.Write(text.substr(0, quote + 1));
-      out.Put('"');
+      write(text.substr(0, quote + 1));
+      write("\"");
     }
   }
-  out.Write(text);
-  out.Put('"');
+  write(text);
+  write("\"");
+}
+
+void WriteField(std::string_view text, OutputBuffer& out) {
+  FormField(text, [&](std::string_view piece) { out.Write(piece); });
 }
 
 // Room that a record of record cells, and the CRLF after it, never
@@ -101,12 +106,13 @@ void PrintRecordRows(const Table& table, std::size_t first, OutputBuffer& out) {
 }  // namespace
 
 std::string CsvField(std::string_view text) {
-  std::ostringstream field;
-  {
-    OutputBuffer out(field);
-    WriteField(text, out);
-  }
-  return field.str();
+  std::string field;
+  AppendCsvField(field, text);
+  return field;
+}
+
+void AppendCsvField(std::string& line, std::string_view text) {
+  FormField(text, [&](std::string_view piece) { line += piece; });
 }
 
 void PrintCsv(const Table& table, std::ostream& stream) {

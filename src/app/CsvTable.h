@@ -15,5 +15,7 @@ void PrintCsv(const Table& table, std::ostream& out);
 // A field as CSV writes it: quoted, with quotes doubled, when it holds a
 // comma, a quote, CR or LF.
 std::string CsvField(std::string_view text);
+// The same field appended to a line being formed.
+void AppendCsvField(std::string& line, std::string_view text);
 
 }  // namespace merovin

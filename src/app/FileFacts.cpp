@@ -52,6 +52,7 @@ FileFacts DescribeShownFile(ViewKind view, const ReadOutcome& outcome, const Tab
     if (contents.Record(row).flags & kRowBroken) ++facts.brokenRows;
   facts.problem = ShowFailureReason(view, outcome);
   if (!facts.problem.empty()) return facts;
+  facts.deleted = outcome.deleted;
 
   facts.opened = true;
   facts.size = outcome.fileSize;

@@ -22,7 +22,14 @@ struct FileFacts {
   // The file is shorter than the header its view reads: what the header
   // list shows past the end is not in the file.
   bool headerCut = false;
+  // Its filesystem lists the file as deleted (inside a disk image); see
+  // kDeletedFileText.
+  bool deleted = false;
 };
+
+// What the status bar and `show` say of a deleted file.
+inline constexpr const char* kDeletedFileText =
+    "deleted in its filesystem: the bytes shown are those the filesystem still maps to it";
 
 // From what the view said of its reading (Controller::Outcome()): the file is
 // not opened or read again.

@@ -57,6 +57,8 @@ class FileIo {
 
   // The file's present size in bytes (0 when not open).
   std::uint64_t Size() const;
+  // Its filesystem lists the open file as deleted (see Reader::Deleted).
+  bool Deleted() const { return reader_ != nullptr && reader_->Deleted(); }
 
  private:
   std::unique_ptr<Reader> reader_;  // null when not open

@@ -19,6 +19,10 @@ class Reader {
   // Up to count bytes at offset; fewer only at the end of the file or on a
   // read error.
   virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const = 0;
+  // The file's filesystem lists it as deleted (inside a disk image): its
+  // bytes are what that filesystem still maps, which may no longer be all
+  // of what was written.
+  virtual bool Deleted() const { return false; }
 };
 
 enum class EntryKind : std::uint8_t {

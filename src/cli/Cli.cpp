@@ -79,6 +79,7 @@ int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
                          controller.ContentsList(),
                          host.messages,
                          facts.headerCut ? std::string_view(facts.problem) : std::string_view(),
+                         facts.deleted,
                          outputs.hexAsked,
                          outputs.hex ? &*outputs.hex : nullptr};
   if (options.format == "json") {

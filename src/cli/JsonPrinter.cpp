@@ -83,6 +83,7 @@ void PrintJson(const ShownState& state, std::ostream& stream) {
     out.Write(",\n\"fileProblem\":");
     out.Write(Dump(Json(std::string(state.fileProblem))));
   }
+  if (state.deleted) out.Write(",\n\"deleted\":true");
   if (state.hexAsked) {
     out.Write(",\n\"hex\":");
     out.Write(Dump(HexJson(state.hex)));

@@ -24,6 +24,8 @@ struct ShownState {
   // What is wrong with the shown file beyond its rows, as the desktop's
   // status bar says it; empty when nothing is.
   std::string_view fileProblem = {};
+  // The file shown is listed as deleted by its filesystem.
+  bool deleted = false;
   // `--then hex`: whether it ran, and the bytes of the row then selected.
   bool hexAsked = false;
   const HexDump* hex = nullptr;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/FileFacts.h"
 #include "app/OutputBuffer.h"
 #include "cli/Printers.h"
 
@@ -142,6 +143,11 @@ void PrintText(const ShownState& state, std::ostream& stream) {
   if (!state.fileProblem.empty()) {
     out.Write("\nFile: ");
     out.Write(state.fileProblem);
+    out.Put('\n');
+  }
+  if (state.deleted) {
+    out.Write("\nFile: ");
+    out.Write(kDeletedFileText);
     out.Put('\n');
   }
   if (!state.messages.empty()) {

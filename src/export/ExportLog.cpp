@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/CsvTable.h"
 #include "database/Database.h"
 #include "nav/PathRules.h"
 #include "records/ValueForms.h"
@@ -15,16 +16,6 @@ std::string Optional(const std::optional<std::uint32_t>& value) {
 }
 
 // A CSV field: quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 std::string TimeText(std::optional<std::int64_t> time) {
   if (!time) return "-";
   return FormatTime(*time) + " (" + std::to_string(*time) + ")";
@@ -78,16 +69,17 @@ std::string ManifestLine(const ManifestRow& row, bool types, const source::Origi
                                 row.reason,
                                 row.output};
   std::string line = types ? std::to_string(row.type) + "," : std::string();
+  line.reserve(256);
   for (const std::string& field : fields) {
     if (&field != &fields[0]) line += ',';
-    line += CsvField(field);
+    AppendCsvField(line, field);
   }
   if (origin) {
     const std::string verified = !origin->verified ? "" : *origin->verified ? "true" : "false";
     for (const std::string& field : {origin->container, origin->format, std::to_string(origin->size), verified,
                                      origin->volume, PathInVolume(*origin, row.file)}) {
       line += ',';
-      line += CsvField(field);
+      AppendCsvField(line, field);
     }
   }
   return line + "\n";

@@ -46,8 +46,8 @@ std::optional<std::vector<std::string>> Components(const std::string& path) {
 // maps it (a deleted file's blocks as they are still mapped).
 class FsReader final : public Tovi::Reader {
  public:
-  FsReader(std::shared_ptr<Image> image, TSK_FS_FILE* file, std::uint64_t size)
-      : image_(std::move(image)), file_(file), size_(size) {}
+  FsReader(std::shared_ptr<Image> image, TSK_FS_FILE* file, std::uint64_t size, bool deleted)
+      : image_(std::move(image)), file_(file), size_(size), deleted_(deleted) {}
   ~FsReader() override {
     std::lock_guard hold(image_->Lock());
     tsk_fs_file_close(file_);
@@ -56,6 +56,7 @@ class FsReader final : public Tovi::Reader {
   FsReader& operator=(const FsReader&) = delete;
 
   std::uint64_t Size() const override { return size_; }
+  bool Deleted() const override { return deleted_; }
 
   std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override {
     if (offset >= size_) return 0;
@@ -79,6 +80,7 @@ class FsReader final : public Tovi::Reader {
   std::shared_ptr<Image> image_;
   TSK_FS_FILE* file_;
   std::uint64_t size_;
+  bool deleted_;
 };
 
 }  // namespace
@@ -216,7 +218,7 @@ std::unique_ptr<source::Reader> ImageSource::Open(const std::string& path, std::
     tsk_error_reset();
     return nullptr;
   }
-  return std::make_unique<FsReader>(image_, file, place.entry.size);
+  return std::make_unique<FsReader>(image_, file, place.entry.size, place.entry.deleted);
 }
 
 }  // namespace merovin::image

@@ -202,6 +202,7 @@ void MainDlg::UpdateStatusBar() {
   const FileFacts facts = DescribeShownFile(view, controller_.Outcome(), controller_.ContentsList());
   QStringList parts;
   if (!facts.problem.empty()) parts << QString::fromStdString(facts.problem);
+  if (facts.deleted) parts << QString::fromLatin1(kDeletedFileText);
   if (facts.opened) {
     parts << QString::fromStdString(FormatGroupedNumber(static_cast<std::int64_t>(facts.size))) + QStringLiteral(" bytes");
     parts << QString::fromStdString(FormatGroupedNumber(static_cast<std::int64_t>(facts.rows))) + QStringLiteral(" rows");

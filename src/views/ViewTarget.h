@@ -32,6 +32,7 @@ struct ReadOutcome {
   // "cannot open (<system's reason>)". Empty when it opened.
   std::string failure;
   std::uint64_t fileSize = 0;  // when opened
+  bool deleted = false;        // its filesystem lists it as deleted (inside a disk image)
   // The header record as the view read it from the start of the file:
   // headerSize bytes asked for, of which the file held headerRead. Behind
   // those, the bytes the view put there (zeros, or no block in a block id).
