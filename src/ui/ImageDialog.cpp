@@ -16,11 +16,14 @@
 namespace merovin::ui {
 namespace {
 
-// A database row keeps the index of its root in roots_; volume rows keep
-// nothing.
+// A database row keeps the index of its root in roots_ and whether it is
+// deleted; volume rows keep nothing.
 constexpr int kRootRole = Qt::UserRole;
+constexpr int kDeletedRole = Qt::UserRole + 1;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+bool IsDeleted(const QTreeWidgetItem* item) { return item->data(ImageDialog::kNameColumn, kDeletedRole).toBool(); }
 
 }  // namespace
 
@@ -102,10 +105,12 @@ void ImageDialog::Fill() {
       // Below its volume, a database is named by its path inside the volume.
       const std::string inside = found.root.substr(std::min(found.root.size(), volume.path.size() + 1));
       database->setText(kNameColumn, Text(inside) + (found.deleted ? QStringLiteral(" (deleted)") : QString()));
+      database->setData(kNameColumn, kDeletedRole, found.deleted);
       database->setToolTip(kNameColumn, Text(found.root));
       database->setData(kNameColumn, kRootRole, static_cast<qulonglong>(roots_.size()));
       roots_.push_back(found.root);
-      if (!first) first = database;
+      // A database still in place is offered before a deleted one.
+      if (!first || (IsDeleted(first) && !found.deleted)) first = database;
     }
   }
   tree_->expandAll();

@@ -20,16 +20,21 @@
 namespace merovin::test {
 namespace {
 
-// A damaged database under dir's "tree/Recorder"; its schema file relative to
+// A damaged database under dir's "tree/NAME"; its schema file relative to
 // "tree", empty when it could not be written.
-std::string WriteTree(const TempDir& dir) {
+std::string WriteTree(const TempDir& dir, const std::string& name) {
   mkdb::Options options;
   options.streams = 2, options.blocks = 2, options.nodes = 12, options.damage = true;
   mkdb::DatabaseSummary summary;
   std::string error;
-  if (!mkdb::WriteDatabaseTree(dir.Join("tree/Recorder"), options, summary, error)) return {};
-  return "Recorder/" + summary.schemaFile;
+  if (!mkdb::WriteDatabaseTree(dir.Join("tree/" + name), options, summary, error)) return {};
+  return name + "/" + summary.schemaFile;
 }
+
+// Deletes the folder below "tree" from the ext4 image, its files first.
+const std::string kDeleteOld =
+    "(cd tree && find Old -depth | while read p; do if [ -d \"$p\" ]; then echo \"rmdir /$p\"; "
+    "else echo \"rm /$p\"; fi; done) > delete.cmds && debugfs -w -f delete.cmds disk.ext4 >/dev/null 2>&1";
 
 // The findings of the main window's check window, each row's cells joined.
 QStringList CheckRows(TestDlg& dlg) {
@@ -60,15 +65,16 @@ class ImageDialogTest : public QObject {
 #endif
   }
 
-  void TheTreeListsTheVolumeAndItsDatabaseAndOpensIt() {
+  void TheTreeListsTheVolumeAndItsDatabasesAndOpensOne() {
 #ifndef MEROVIN_IMAGES
     QSKIP("built without disk images");
 #endif
-    if (!HasTools({"mke2fs"})) QSKIP("mke2fs missing");
+    if (!HasTools({"mke2fs", "debugfs"})) QSKIP("mke2fs or debugfs missing");
     TempDir dir;
-    const std::string schema = WriteTree(dir);
-    QVERIFY(!schema.empty());
-    const ProcessResult made = Shell(dir.Path(), "mke2fs -q -t ext4 -d tree disk.ext4 4M");
+    const std::string schema = WriteTree(dir, "Recorder");
+    QVERIFY(!schema.empty() && !WriteTree(dir, "Old").empty());
+    // A second database, deleted whole, is listed and marked.
+    const ProcessResult made = Shell(dir.Path(), "mke2fs -q -t ext4 -d tree disk.ext4 8M && " + kDeleteOld);
     QVERIFY2(made.exitCode == 0, made.err.c_str());
     const std::string image = dir.Join("disk.ext4");
 
@@ -78,11 +84,13 @@ class ImageDialogTest : public QObject {
     QCOMPARE(dlg.messages.size(), std::size_t{0});
     // Offset and length in bytes, as `merovin-cli images` prints them.
     const std::vector<QStringList> expected = {
-        {QStringLiteral("fs"), QStringLiteral("0"), QStringLiteral("4194304"), QStringLiteral("ext4")},
+        {QStringLiteral("fs"), QStringLiteral("0"), QStringLiteral("8388608"), QStringLiteral("ext4")},
+        {QStringLiteral("  Old (deleted)")},
         {QStringLiteral("  Recorder")},
     };
     QCOMPARE(dlg.imageRows, expected);
-    // The chosen database shows its schema file, read inside the image.
+    // The database chosen at first, the one not deleted, shows its schema
+    // file, read inside the image.
     QCOMPARE(QString::fromStdString(dlg.GetController().CurrentPath()), QString::fromStdString(image + "/fs/" + schema));
     QCOMPARE(dlg.GetController().GetViewKind(), ViewKind::Schema);
     QVERIFY(dlg.GetController().ContentsList().RowCount() > 0);
