@@ -16,8 +16,8 @@ std::size_t ImageListing::DatabaseCount() const {
 
 #ifndef MEROVIN_IMAGES
 
-std::optional<ImageListing> ListImage(const std::string&, std::string& error) {
-  error = "this build reads no disk images (it was made without The Sleuth Kit and libewf)";
+std::optional<ImageListing> ListImage(const std::string& path, std::string& error) {
+  error = path + ": this build reads no disk images (it was made without The Sleuth Kit and libewf)";
   return std::nullopt;
 }
 
