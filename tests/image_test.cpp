@@ -29,20 +29,6 @@
 namespace merovin::test {
 namespace {
 
-// The tools live in the system's folders, which a test's PATH may lack.
-constexpr const char* kToolPath = "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin; ";
-
-// Runs a shell script in folder; the output of a failing one is returned.
-ProcessResult Shell(const std::string& folder, const std::string& script) {
-  return RunProgram("/bin/sh", {"-c", std::string(kToolPath) + "cd '" + folder + "' && " + script});
-}
-
-bool HasTools(const std::vector<std::string>& tools) {
-  std::string script = "true";
-  for (const std::string& tool : tools) script += " && command -v " + tool + " >/dev/null";
-  return Shell("/", script).exitCode == 0;
-}
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
     text.replace(at, from.size(), to);

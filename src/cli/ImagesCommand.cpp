@@ -4,12 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "base/Separator.h"
 #include "cli/Cli.h"
 #ifdef MEROVIN_IMAGES
-#include "database/FindDatabases.h"
+#include "app/ImageListing.h"
 #include "image/Ewf.h"
-#include "image/Images.h"
 #endif
 
 namespace merovin {
@@ -41,51 +39,37 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct VolumeFacts {
-  const image::Volume* volume;
-  std::vector<db::FoundDatabase> databases;
-};
-
-// Why the volume has no filesystem read, and what is wrong with it besides.
-std::vector<std::string> Problems(const image::Volume& volume) {
-  std::vector<std::string> problems = volume.warnings;
-  if (volume.fs == nullptr) problems.insert(problems.begin(), "no filesystem read: " + volume.problem);
-  return problems;
-}
-
-Json ToJson(const image::Image& opened, const std::optional<bool>& verified, const std::vector<VolumeFacts>& volumes) {
+Json ToJson(const ImageListing& listing, const std::optional<bool>& verified) {
   Json out = Json::object();
-  out["image"] = {{"path", opened.Path()},
-                  {"format", opened.Format()},
-                  {"size", opened.Size()},
-                  {"segments", opened.Segments().size()},
+  out["image"] = {{"path", listing.path},
+                  {"format", listing.format},
+                  {"size", listing.size},
+                  {"segments", listing.segments},
                   {"verified", verified ? Json(*verified) : Json(nullptr)}};
   Json list = Json::array();
-  for (const VolumeFacts& v : volumes) {
+  for (const ListedVolume& v : listing.volumes) {
     Json databases = Json::array();
     for (const db::FoundDatabase& found : v.databases) databases.push_back(found.root);
-    list.push_back({{"name", v.volume->name},
-                    {"offset", v.volume->offset},
-                    {"length", v.volume->length},
-                    {"filesystem", v.volume->filesystem.empty() ? Json(nullptr) : Json(v.volume->filesystem)},
+    list.push_back({{"name", v.name},
+                    {"offset", v.offset},
+                    {"length", v.length},
+                    {"filesystem", v.filesystem.empty() ? Json(nullptr) : Json(v.filesystem)},
                     {"databases", databases},
-                    {"problems", Problems(*v.volume)}});
+                    {"problems", ProblemsOf(v)}});
   }
   out["volumes"] = list;
   return out;
 }
 
-void PrintText(const image::Image& opened, const std::optional<bool>& verified, bool hashStored,
-               const std::vector<VolumeFacts>& volumes, std::ostream& out) {
-  out << "Image " << opened.Path() << ": " << opened.Format() << ", " << opened.Size() << " bytes in "
-      << opened.Segments().size() << (opened.Segments().size() == 1 ? " segment" : " segments") << '\n';
+void PrintText(const ImageListing& listing, const std::optional<bool>& verified, bool hashStored, std::ostream& out) {
+  out << "Image " << listing.path << ": " << listing.format << ", " << listing.size << " bytes in "
+      << listing.segments << (listing.segments == 1 ? " segment" : " segments") << '\n';
   out << "Stored hash: "
       << (!hashStored ? "none" : !verified ? "not verified (--verify)" : *verified ? "verified" : "DOES NOT MATCH")
       << '\n';
-  for (const VolumeFacts& v : volumes) {
-    out << "Volume " << v.volume->name << ": offset " << v.volume->offset << ", " << v.volume->length << " bytes, "
-        << (v.volume->filesystem.empty() ? "no filesystem read (" + v.volume->problem + ")" : v.volume->filesystem)
-        << '\n';
+  for (const ListedVolume& v : listing.volumes) {
+    out << "Volume " << v.name << ": offset " << v.offset << ", " << v.length << " bytes, "
+        << (v.filesystem.empty() ? "no filesystem read (" + v.problem + ")" : v.filesystem) << '\n';
     for (const db::FoundDatabase& found : v.databases)
       out << "  database " << found.root << (found.deleted ? " (deleted)" : "") << '\n';
   }
@@ -95,15 +79,14 @@ void PrintText(const image::Image& opened, const std::optional<bool>& verified, 
 
 int RunImages(const ImagesOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
   std::string error;
-  const std::shared_ptr<const image::ImageSource> source = image::OpenImage(options.path, error);
-  if (!source) {
+  const std::optional<ImageListing> listing = ListImage(options.path, error);
+  if (!listing) {
     err << "merovin-cli: " << error << '\n';
     return kExitNoDatabase;
   }
-  const image::Image& opened = source->Opened();
   bool hashStored = false;
   std::optional<bool> verified;
-  if (opened.Format() == "ewf") {
+  if (listing->format == "ewf") {
     const image::EwfVerification check = image::VerifyEwf(
         options.path, options.verify, [&](std::uint64_t done, std::uint64_t total) {
           if (showProgress && total > 0) err << "\rverifying " << (done * 100 / total) << " %" << std::flush;
@@ -114,19 +97,13 @@ int RunImages(const ImagesOptions& options, std::ostream& out, std::ostream& err
     if (!check.problem.empty()) err << "merovin-cli: " << options.path << ": " << check.problem << '\n';
     if (options.verify && check.hashStored && !check.checked) verified = false;
   }
-  std::vector<VolumeFacts> volumes;
-  for (const image::Volume& volume : opened.Volumes()) {
-    for (const std::string& problem : Problems(volume))
-      err << "merovin-cli: " << JoinPath(options.path, volume.name) << ": " << problem << '\n';
-    VolumeFacts facts{&volume, {}};
-    // Through the source layer, as every other command reads the image.
-    if (volume.fs != nullptr) facts.databases = db::FindDatabases(JoinPath(options.path, volume.name));
-    volumes.push_back(std::move(facts));
-  }
+  for (const ListedVolume& volume : listing->volumes)
+    for (const std::string& problem : ProblemsOf(volume))
+      err << "merovin-cli: " << volume.path << ": " << problem << '\n';
   if (options.format == "json") {
-    out << ToJson(opened, verified, volumes).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    out << ToJson(*listing, verified).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
   } else {
-    PrintText(opened, verified, hashStored, volumes, out);
+    PrintText(*listing, verified, hashStored, out);
   }
   return verified == false ? kExitImageMismatch : 0;
 }

@@ -13,6 +13,7 @@ constexpr CommandEntry kCommands[] = {
     {IDC_BROWSE, "&Browse...", "Ctrl+O", MenuKind::File, false, [](MainDlg& d) { d.OnBrowse(); }},
     {ID_OPEN_FOLDER, "Open Database &Folder...", "Ctrl+Shift+O", MenuKind::File, false,
      [](MainDlg& d) { d.OnOpenFolder(); }},
+    {ID_OPEN_IMAGE, "Open &Image...", "", MenuKind::File, false, [](MainDlg& d) { d.OnOpenImage(); }},
     {ID_EXPORT_TABLE, "&Export Table...", "Ctrl+E", MenuKind::File, true, [](MainDlg& d) { d.OnExportTable(false); }},
     {ID_EXPORT_HEADER, "Export &Header List...", "", MenuKind::File, false,
      [](MainDlg& d) { d.OnExportTable(true); }},

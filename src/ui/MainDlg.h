@@ -34,6 +34,7 @@ class CheckWindow;
 class ExportWindow;
 class TimelineWindow;
 class HexPane;
+class ImageDialog;
 class ListSplitter;
 class ReportListView;
 class TableModel;
@@ -101,6 +102,10 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void OnCopyRows();
   void OnExportTable(bool headerList);
   void OnOpenFolder();
+  // A disk image's volumes and databases in a dialog; the chosen database
+  // shows its schema file.
+  void OnOpenImage();
+  static QString ImageFilters();
   // The whole-database check of the database of the file shown (else of the
   // path box), in a window of its own.
   void OnCheckDatabase();
@@ -146,6 +151,10 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   virtual QString AskOpenFileName();
   virtual void RunAboutBox();
   virtual QString AskFolderName();
+  // The image file of Open Image; empty when cancelled.
+  virtual QString AskImageFileName();
+  // Runs the dialog of an image's databases; its result code.
+  virtual int RunImageDialog(ImageDialog& dialog);
   // The folder a footage export writes into; empty when cancelled.
   virtual QString AskExportFolder();
   // A yes-or-no question; true for yes.

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/FileFacts.h"
+#include "app/ImageListing.h"
 #include "app/HexSpans.h"
 #include "records/ValueForms.h"
 #include "ui/HexPane.h"
@@ -197,7 +198,11 @@ void MainDlg::UpdateStatusBar() {
   const ViewKind view = controller_.GetViewKind();
   const std::string& path = controller_.CurrentPath();
   const std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
-  setWindowTitle(name.empty() ? QStringLiteral("Merovin") : QString::fromStdString(name) + QStringLiteral(" - Merovin"));
+  // A file inside a disk image names the image and its volume too.
+  const std::string image = name.empty() ? std::string() : ImagePlaceOf(path);
+  setWindowTitle(name.empty()    ? QStringLiteral("Merovin")
+                 : image.empty() ? QString::fromStdString(name) + QStringLiteral(" - Merovin")
+                                 : QString::fromStdString(name + " - " + image) + QStringLiteral(" - Merovin"));
   if (path.empty()) return statusFacts_->clear();
   const FileFacts facts = DescribeShownFile(view, controller_.Outcome(), controller_.ContentsList());
   QStringList parts;

@@ -1,4 +1,4 @@
-// Find, go to, copy, export and the folder dialog: commands that ask the
+// Find, go to, copy, export, the folder and image dialogs: commands that ask the
 // user for a word, a number or a place, then let the controller act.
 #include <QApplication>
 #include <QClipboard>
@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "app/CsvTable.h"
+#include "base/Separator.h"
 #include "kinds/FileKinds.h"
+#include "ui/ImageDialog.h"
 #include "ui/LocalPaths.h"
 #include "ui/MainDlg.h"
 #include "ui/ReportListView.h"
@@ -109,6 +111,29 @@ void MainDlg::OnOpenFolder() {
   // A folder takes the drop's road: its database's schema file.
   const QString folder = AskFolderName();
   if (!folder.isEmpty()) controller_.OnDropPath(LocalPath(folder));
+}
+
+QString MainDlg::AskImageFileName() {
+  return QFileDialog::getOpenFileName(this, QStringLiteral("Open Image"), BrowseFolder(), ImageFilters());
+}
+
+int MainDlg::RunImageDialog(ImageDialog& dialog) { return dialog.exec(); }
+
+void MainDlg::OnOpenImage() {
+  const QString file = AskImageFileName();
+  if (file.isEmpty()) return;
+  ImageDialog dialog(LocalPath(file), this);
+  const int result = RunImageDialog(dialog);
+  if (!dialog.Problem().isEmpty()) return ShowMessage(dialog.Problem().toStdString());
+  // The database's Database folder takes the drop's road: its schema file.
+  if (result == QDialog::Accepted && !dialog.ChosenDatabase().empty())
+    controller_.OnDropPath(JoinPath(dialog.ChosenDatabase(), "Database"));
+}
+
+QString MainDlg::ImageFilters() {
+  return QStringLiteral(
+      "Disk images (*.raw *.dd *.img *.001 *.E01 *.Ex01);;Raw images (*.raw *.dd *.img *.001);;"
+      "EWF images (*.E01 *.Ex01);;All Files (*)");
 }
 
 QString MainDlg::BrowseFolder() const {

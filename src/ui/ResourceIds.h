@@ -48,6 +48,7 @@ constexpr int ID_EXPORT_FOOTAGE = 1225;
 constexpr int ID_EXPORT_BLOCK_FOOTAGE = 1226;
 constexpr int ID_EXPORT_CHUNKS = 1227;
 constexpr int ID_TIMELINE = 1228;
+constexpr int ID_OPEN_IMAGE = 1229;
 
 // The About entry of the window's menu.
 constexpr int IDM_ABOUTBOX = 16;

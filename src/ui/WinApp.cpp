@@ -10,6 +10,9 @@
 #include <QtGlobal>
 
 #include "base/Crypto.h"
+#ifdef MEROVIN_IMAGES
+#include "image/Images.h"
+#endif
 #include "ui/CheckWindow.h"
 #include "ui/TimelineWindow.h"
 #include "ui/MainDlg.h"
@@ -21,6 +24,10 @@ WinApp::WinApp() : WinApp(BaseLibrary{&Tovi::BasesInit, &Tovi::BasesRelease}) {}
 int WinApp::InitInstance() {
   // A failure of the base library is not looked at; it never fails.
   bases_.init();
+#ifdef MEROVIN_IMAGES
+  // Paths running through a disk image read inside it, in every window.
+  image::EnableImages();
+#endif
   {
     MainDlg dialog;
     dialog.SetUnattended(!screenshotFile_.isEmpty());

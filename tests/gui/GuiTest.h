@@ -4,9 +4,12 @@
 // all.
 #include <QObject>
 #include <QStringList>
+#include <QTest>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
+#include "ui/ImageDialog.h"
 #include "ui/MainDlg.h"
 
 namespace merovin::test {
@@ -38,6 +41,10 @@ class TestDlg : public ui::MainDlg {
   QString exportFolder;          // what the export's folder dialog answers
   bool answerYes = false;        // what a yes-or-no question answers
   std::vector<QString> questions;
+  QString imageToOpen;  // what Open Image's file dialog answers
+  // The rows of the last image dialog once listed, each as its cells, a
+  // database row with two spaces before its first cell.
+  std::vector<QStringList> imageRows;
 
  protected:
   void ShowMessageBox(const QString& caption, const QString& text) override { messages.push_back({caption, text}); }
@@ -59,6 +66,23 @@ class TestDlg : public ui::MainDlg {
     return answerYes;
   }
   QString AskSaveFileName(const QString&) override { return fileToSave; }
+  QString AskImageFileName() override { return imageToOpen; }
+  // Waits for the listing, keeps the tree's rows and takes the database
+  // chosen at first, as OK would.
+  int RunImageDialog(ui::ImageDialog& dialog) override {
+    imageRows.clear();
+    if (!QTest::qWaitFor([&dialog] { return !dialog.IsListing(); }, 60000)) return QDialog::Rejected;
+    QCoreApplication::processEvents();
+    const QTreeWidget* tree = dialog.Tree();
+    for (int v = 0; v < tree->topLevelItemCount(); ++v) {
+      const QTreeWidgetItem* volume = tree->topLevelItem(v);
+      QStringList cells;
+      for (int c = 0; c < tree->columnCount(); ++c) cells << volume->text(c);
+      imageRows.push_back(cells);
+      for (int d = 0; d < volume->childCount(); ++d) imageRows.push_back({QStringLiteral("  ") + volume->child(d)->text(0)});
+    }
+    return dialog.Problem().isEmpty() ? QDialog::Accepted : QDialog::Rejected;
+  }
 };
 
 }  // namespace merovin::test

@@ -71,4 +71,15 @@ int RunAsNobody(const std::function<int()>& body) {
   return WaitFor(pid);
 }
 
+ProcessResult Shell(const std::string& folder, const std::string& script) {
+  static const std::string kToolPath = "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin; ";
+  return RunProgram("/bin/sh", {"-c", kToolPath + "cd '" + folder + "' && " + script});
+}
+
+bool HasTools(const std::vector<std::string>& tools) {
+  std::string script = "true";
+  for (const std::string& tool : tools) script += " && command -v " + tool + " >/dev/null";
+  return Shell("/", script).exitCode == 0;
+}
+
 }  // namespace merovin::test

@@ -18,6 +18,13 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          unsigned long long addressSpaceLimit = 0);
 
+// Runs a shell script in folder, with the system's tool folders on PATH
+// (mke2fs, sfdisk, ewfacquire live in sbin, which a test's PATH may lack).
+ProcessResult Shell(const std::string& folder, const std::string& script);
+
+// Whether every one of the tools is at hand.
+bool HasTools(const std::vector<std::string>& tools);
+
 // Runs body in a forked child that first takes the rights of user "nobody"
 // (when the test runs as root); the child's exit code is body's result.
 int RunAsNobody(const std::function<int()>& body);
