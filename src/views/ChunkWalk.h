@@ -63,6 +63,11 @@ struct WalkResult {
 // leave it off and walk on to the short read.
 WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisitor& visitor,
                       bool sizesMustFit = false);
+// Goes on with a walk that a visitor stopped at a whole node, from that
+// node's end: the walk goes on as if it had never stopped, so a reader can
+// take one chunk at a time.
+WalkResult ResumeWalkChunks(Tovi::FileIo& file, const BlockHeader& header, std::uint64_t from, ChunkVisitor& visitor,
+                            bool sizesMustFit = false);
 
 // Where the chunk behind a whole node starts: the sizes are unsigned and
 // summed in 64 bits, so that no sum wraps.
