@@ -141,6 +141,36 @@ class ExportSummary:
     @property
     def incomplete(self) -> bool: ...
 
+class Chunk:
+    """A chunk of a block's data file as Database.chunks() reads it: the export's manifest row and its payload."""
+
+    stream: str
+    """The stream's text, as the views show it ("{GUID}, N")."""
+    type: int
+    """The database type 1 to 4."""
+    block_id: str
+    """The block id as the views and file names write it ("00010002")."""
+    file: str
+    """The data file, relative to the database root, with "/" separators."""
+    offset: int
+    """The chunk node's position in the data file."""
+    time: Optional[datetime.datetime]
+    """The chunk's time in UTC; None past datetime's years."""
+    time_us: int
+    """The chunk's time in microseconds since 1970 UTC."""
+    video_size: int
+    """uVideoDataSize: the stream infos and the video frame."""
+    audio_size: int
+    meta_size: int
+    stream_count: int
+    """uVideoStreamCount: the stream infos in front of the frame."""
+    codec: Optional[str]
+    """The codec's four characters ("H264"), from the first stream info; None without one."""
+    frame_kind: Optional[str]
+    """"I", "P", "B" (or the EncType number) of the first stream info; None without one."""
+    payload: memoryview
+    """The video, audio and meta bytes as the file holds them: what the export's manifest hashes. Read-only, no copy."""
+
 class Database:
     @property
     def root(self) -> str: ...
@@ -160,6 +190,18 @@ class Database:
         end: Union[None, int, datetime.datetime] = None,
         progress: Progress = None,
     ) -> Timeline: ...
+    def chunks(
+        self,
+        stream: Optional[str] = None,
+        start: Union[None, int, datetime.datetime] = None,
+        end: Union[None, int, datetime.datetime] = None,
+    ) -> Iterator[Chunk]:
+        """Iterate over the chunks that export() takes, in its order, each with its payload as a memoryview.
+
+        Reads lazily, one chunk at a time with the GIL released; the iterator
+        may outlive the Database and may be shared by threads.
+        """
+        ...
     def export(
         self,
         outdir: PathLike,
