@@ -85,7 +85,7 @@ class ChunkIterator {
     const Block& b = blocks_[taken->block];
     const footage::ChunkFields& f = taken->fields;
     auto text = [](const std::string& s) { return s.empty() ? py::object(py::none()) : py::object(py::str(s)); };
-    return py::make_tuple(b.stream, b.database->Where().type, FormatBlockId(b.id), taken->file, taken->start, f.time,
+    return py::make_tuple(b.stream, b.database->Where().type, taken->blockText, taken->file, taken->start, f.time,
                           f.videoSize, f.audioSize, f.metaSize, f.streamCount, text(f.codec), text(f.frameKind),
                           Lend(into, {into->data.get(), static_cast<std::size_t>(f.PayloadBytes())}));
   }
@@ -98,7 +98,7 @@ class ChunkIterator {
   };
   struct Taken {
     std::size_t block;
-    std::string file;
+    std::string blockText, file;
     std::uint64_t start;
     footage::ChunkFields fields;
   };
@@ -125,9 +125,7 @@ class ChunkIterator {
       file_.SeekFromBegin(static_cast<std::int64_t>(f.payloadStart));
       // A file cut while it is read gives no chunk of the bytes missing.
       if (file_.Read(into.data.get(), bytes) != bytes) continue;
-      const Block& b = blocks_[next_];
-      return Taken{next_, b.database->Relative(b.database->BlockFilePath(b.id, kinds::FileKind::BlobData)),
-                   visitor.start, f};
+      return Taken{next_, blockText_, fileText_, visitor.start, f};
     }
     return std::nullopt;
   }
@@ -136,7 +134,10 @@ class ChunkIterator {
   bool OpenBlock() {
     const Block& b = blocks_[next_];
     resume_.reset();
-    if (!file_.Open(b.database->BlockFilePath(b.id, kinds::FileKind::BlobData))) return false;
+    const std::string path = b.database->BlockFilePath(b.id, kinds::FileKind::BlobData);
+    if (!file_.Open(path)) return false;
+    blockText_ = FormatBlockId(b.id);
+    fileText_ = b.database->Relative(path);
     fileSize_ = file_.Size();
     header_ = ReadBlockHeader(file_);
     if (fileSize_ >= kBlockHeaderSize) return true;
@@ -153,6 +154,7 @@ class ChunkIterator {
   std::uint64_t fileSize_ = 0;
   BlockHeader header_;
   std::optional<std::uint64_t> resume_;  // where the walk of file_ goes on
+  std::string blockText_, fileText_;     // of the open block
   std::shared_ptr<Payload> payload_;
 };
 

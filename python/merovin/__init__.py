@@ -20,7 +20,7 @@ import datetime as _dt
 import math as _math
 import os as _os
 from dataclasses import dataclass as _dataclass
-from typing import Any, Callable, Iterator, List, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Iterator, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 from . import _merovin
 from ._merovin import DatabaseError, Rows, Table
@@ -34,6 +34,7 @@ PathLike = Union[str, "_os.PathLike[str]"]
 Progress = Optional[Callable[[int, int], object]]
 
 _EPOCH = _dt.datetime(1970, 1, 1, tzinfo=_dt.timezone.utc)
+_tuple_new = tuple.__new__
 
 
 def _time(us: Optional[int]) -> Optional[_dt.datetime]:
@@ -291,9 +292,11 @@ class ExportSummary:
         return self.chunks_skipped > 0 or self.damaged_ranges > 0 or self.problems > 0
 
 
-@_dataclass(frozen=True)
-class Chunk:
-    """A chunk of a block's data file as Database.chunks() reads it: the export's manifest row and its payload."""
+class Chunk(NamedTuple):
+    """A chunk of a block's data file as Database.chunks() reads it: the export's manifest row and its payload.
+
+    A named tuple, made cheaply for each chunk; ``time`` is worked out when asked for.
+    """
 
     stream: str
     """The stream's text, as the views show it ("{GUID}, N")."""
@@ -305,8 +308,6 @@ class Chunk:
     """The data file, relative to the database root, with "/" separators."""
     offset: int
     """The chunk node's position in the data file."""
-    time: Optional[_dt.datetime]
-    """The chunk's time in UTC; None past datetime's years."""
     time_us: int
     """The chunk's time in microseconds since 1970 UTC."""
     video_size: int
@@ -323,6 +324,11 @@ class Chunk:
     """The video (stream infos and frame), audio and meta bytes as the file holds them, one behind the other:
     the bytes the export's manifest gives the SHA-256 of. A read-only view of the core's buffer, no copy."""
 
+    @property
+    def time(self) -> Optional[_dt.datetime]:
+        """The chunk's time in UTC; None past datetime's years."""
+        return _time(self.time_us)
+
 
 class _Chunks(Iterator[Chunk]):
     """The iterator of Database.chunks(); several threads may share it, each chunk goes to one of them."""
@@ -331,9 +337,7 @@ class _Chunks(Iterator[Chunk]):
         self._core = core
 
     def __next__(self) -> Chunk:
-        stream, type_, block, file, offset, time, video, audio, meta, count, codec, kind, payload = next(self._core)
-        return Chunk(stream, type_, block, file, offset, _time(time), time, video, audio, meta, count, codec, kind,
-                     payload)
+        return _tuple_new(Chunk, next(self._core))
 
 
 def _micros(value: Union[None, int, float, _dt.datetime], default: int, name: str) -> int:

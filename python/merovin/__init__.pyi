@@ -1,6 +1,6 @@
 import datetime
 import os
-from typing import Any, Callable, Iterator, Optional, Sequence, Tuple, Union, overload
+from typing import Any, Callable, Iterator, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 PathLike = Union[str, os.PathLike[str]]
 Progress = Optional[Callable[[int, int], object]]
@@ -141,7 +141,7 @@ class ExportSummary:
     @property
     def incomplete(self) -> bool: ...
 
-class Chunk:
+class Chunk(NamedTuple):
     """A chunk of a block's data file as Database.chunks() reads it: the export's manifest row and its payload."""
 
     stream: str
@@ -154,8 +154,6 @@ class Chunk:
     """The data file, relative to the database root, with "/" separators."""
     offset: int
     """The chunk node's position in the data file."""
-    time: Optional[datetime.datetime]
-    """The chunk's time in UTC; None past datetime's years."""
     time_us: int
     """The chunk's time in microseconds since 1970 UTC."""
     video_size: int
@@ -170,6 +168,10 @@ class Chunk:
     """"I", "P", "B" (or the EncType number) of the first stream info; None without one."""
     payload: memoryview
     """The video, audio and meta bytes as the file holds them: what the export's manifest hashes. Read-only, no copy."""
+    @property
+    def time(self) -> Optional[datetime.datetime]:
+        """The chunk's time in UTC; None past datetime's years."""
+        ...
 
 class Database:
     @property

@@ -1,6 +1,7 @@
 """Database.chunks() reads what the export takes, and stays safe when shared or left behind."""
 
 import csv
+import datetime
 import gc
 import hashlib
 import pathlib
@@ -52,7 +53,7 @@ def test_chunks_hash_as_the_export_manifest_says(request, tmp_path, tree, narrow
     assert all(isinstance(c.payload, memoryview) and c.payload.readonly for c in chunks)
     assert [_fields(c, hashlib.sha256(c.payload).hexdigest()) for c in chunks] == expected
     assert all(c.time is not None and c.time.tzinfo is not None and
-               c.time == merovin._time(c.time_us) for c in chunks)
+               (c.time - merovin._EPOCH) // datetime.timedelta(microseconds=1) == c.time_us for c in chunks)
 
 
 def test_chunks_raise_value_error_for_bad_choices(damaged):
