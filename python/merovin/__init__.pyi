@@ -1,5 +1,6 @@
 import datetime
 import os
+from dataclasses import dataclass
 from typing import Any, Callable, Iterator, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 PathLike = Union[str, os.PathLike[str]]
@@ -36,12 +37,13 @@ class Table:
 def show(path: PathLike) -> Table: ...
 def open(path: PathLike) -> Database: ...
 
+@dataclass(frozen=True)
 class Stream:
     text: str
     type: int
     blocks: int
-    def __init__(self, text: str, type: int, blocks: int) -> None: ...
 
+@dataclass(frozen=True)
 class Block:
     id: int
     id_text: str
@@ -59,6 +61,7 @@ class Block:
     data_file: str
     timeline_file: str
 
+@dataclass(frozen=True)
 class Finding:
     severity: str
     check: str
@@ -68,6 +71,7 @@ class Finding:
     message: str
     type: int
 
+@dataclass(frozen=True)
 class CheckSummary:
     files: int
     bytes: int
@@ -81,6 +85,7 @@ class CheckSummary:
 class CheckReport(Sequence[Finding]):
     findings: Tuple[Finding, ...]
     summary: CheckSummary
+    def __init__(self, findings: Sequence[Finding], summary: CheckSummary) -> None: ...
     def __len__(self) -> int: ...
     @overload
     def __getitem__(self, index: int) -> Finding: ...
@@ -88,6 +93,7 @@ class CheckReport(Sequence[Finding]):
     def __getitem__(self, index: slice) -> Tuple[Finding, ...]: ...
     def __iter__(self) -> Iterator[Finding]: ...
 
+@dataclass(frozen=True)
 class TimeRange:
     start: Optional[datetime.datetime]
     end: Optional[datetime.datetime]
@@ -96,18 +102,21 @@ class TimeRange:
     @property
     def length(self) -> datetime.timedelta: ...
 
+@dataclass(frozen=True)
 class DamagedRange(TimeRange):
-    reason: str
-    block_id: str
-    file: str
-    offset: Optional[int]
-    bytes: int
+    reason: str = ""
+    block_id: str = ""
+    file: str = ""
+    offset: Optional[int] = None
+    bytes: int = 0
 
+@dataclass(frozen=True)
 class Event(TimeRange):
-    kind: str
-    rec_type: int
-    block_id: str
+    kind: str = ""
+    rec_type: int = 0
+    block_id: str = ""
 
+@dataclass(frozen=True)
 class StreamTimeline:
     stream: str
     type: int
@@ -123,12 +132,14 @@ class StreamTimeline:
     damaged: Tuple[DamagedRange, ...]
     events: Optional[Tuple[Event, ...]]
 
+@dataclass(frozen=True)
 class Timeline:
     streams: Tuple[StreamTimeline, ...]
     bytes_lost: int
     time_lost: datetime.timedelta
     unread_types: Tuple[str, ...]
 
+@dataclass(frozen=True)
 class ExportSummary:
     files: Tuple[str, ...]
     chunks_exported: int
@@ -174,6 +185,7 @@ class Chunk(NamedTuple):
         ...
 
 class Database:
+    def __init__(self, tree: Any, path: str) -> None: ...
     @property
     def root(self) -> str: ...
     @property

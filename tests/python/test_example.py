@@ -1,4 +1,5 @@
-"""examples/timeline_plot.py runs on a damaged database, and mypy --strict passes it against the stubs."""
+"""examples/timeline_plot.py runs on a damaged database; mypy --strict passes it against the stubs, which match the
+module."""
 
 import os
 import pathlib
@@ -37,4 +38,15 @@ def test_mypy_strict_passes_the_example_against_the_stubs(tmp_path):
     done = subprocess.run(["mypy", "--strict", "--no-incremental", "--cache-dir", os.devnull, "--config-file",
                            str(config), str(EXAMPLE)], capture_output=True, text=True,
                           env={**os.environ, "MYPYPATH": str(SOURCE / "python")})
+    assert done.returncode == 0, done.stdout + done.stderr
+
+
+def test_the_stubs_match_the_module():
+    try:
+        import mypy.stubtest  # noqa: F401
+    except ImportError:
+        pytest.skip("mypy is not installed (Debian mypy)")
+    done = subprocess.run([sys.executable, "-m", "mypy.stubtest", "merovin", "--allowlist",
+                           str(pathlib.Path(__file__).with_name("stubtest_allowlist.txt"))],
+                          capture_output=True, text=True)
     assert done.returncode == 0, done.stdout + done.stderr
