@@ -108,8 +108,9 @@ class ChunkIterator {
     for (; next_ < blocks_.size(); ++next_) {
       if (!file_.IsOpen() && !OpenBlock()) continue;
       NextChunk visitor(from_, to_, fileSize_, header_.LastNodeOffset());
-      const WalkResult walk = resume_ ? ResumeWalkChunks(file_, header_, *resume_, visitor, /*sizesMustFit=*/true)
-                                      : WalkChunks(file_, header_, visitor, /*sizesMustFit=*/true);
+      const WalkResult walk = resume_
+                                  ? ResumeWalkChunks(file_, header_, *resume_, visitor, /*sizesMustFit=*/true, fileSize_)
+                                  : WalkChunks(file_, header_, visitor, /*sizesMustFit=*/true);
       if (walk.end != WalkEnd::Stopped || !visitor.found) {
         file_.Close();
         continue;

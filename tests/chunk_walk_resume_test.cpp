@@ -53,7 +53,7 @@ TEST(ChunkWalkResume, ResumedWalkMeetsTheNodesOfOneWalk) {
       int resumes = 0;
       while (last.end == WalkEnd::Stopped && resumes++ < 1000) {
         const std::uint64_t from = *stepped.stoppedAt;
-        last = ResumeWalkChunks(file, header, from, stepped, sizesMustFit);
+        last = ResumeWalkChunks(file, header, from, stepped, sizesMustFit, file.Size());
       }
       EXPECT_EQ(stepped.met, once.met) << entry.path();
       EXPECT_EQ(std::tie(last.end, last.position), std::tie(whole.end, whole.position)) << entry.path();
