@@ -53,7 +53,8 @@ tables, verifies the schema checksum, finds damaged data chunks and moves
 between related files. It only reads; it never writes to a database.
 
 The package holds the desktop application merovin, the command-line
-merovin-cli and merovin-mkdb, which writes demo databases.")
+merovin-cli and merovin-mkdb, which writes demo databases, and the
+module merovin for the system's python3.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -62,4 +63,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # images) come into Depends through dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(MEROVIN_PYTHON)
+  # The module is built for one python3 version: the python3 package of
+  # that version, as dh_python3 writes it.
+  math(EXPR MEROVIN_PYTHON_NEXT "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${MEROVIN_PYTHON_NEXT})")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${MEROVIN_RES}/debian/prerm)
+endif()
 include(CPack)

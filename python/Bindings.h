@@ -14,6 +14,7 @@ struct ShowSession;
 void BindShow(py::module_& module);
 void BindDatabase(py::module_& module);
 void BindExport(py::module_& module);
+void BindChunks(py::module_& module);
 
 // The contents list's columns with typed values, as to_pandas builds its
 // frame from them: (title, kind, values, missing) with kind "int" or "time"

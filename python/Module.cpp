@@ -11,4 +11,5 @@ PYBIND11_MODULE(_merovin, m) {
   merovin::python::BindShow(m);
   merovin::python::BindDatabase(m);
   merovin::python::BindExport(m);
+  merovin::python::BindChunks(m);
 }

@@ -15,6 +15,7 @@ packages=(
   # the image tests make their images with these, never by mounting
   e2fsprogs dosfstools mtools fdisk ntfs-3g ewf-tools
   pybind11-dev python3-dev python3-pytest python3-pandas  # the Python module and its tests (to_pandas)
+  python3-matplotlib mypy  # the module's example (timeline_plot.py) and its stubs' check
 )
 packages+=("$@")
 if [[ "${MEROVIN_WITH_X:-0}" == 1 ]]; then

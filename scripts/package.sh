@@ -32,10 +32,15 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "./
 for f in /usr/bin/merovin /usr/bin/merovin-cli /usr/bin/merovin-mkdb \
   /usr/share/applications/merovin.desktop /usr/share/mime/packages/merovin.xml \
   /usr/share/metainfo/org.merovin.Merovin.metainfo.xml \
-  /usr/share/bash-completion/completions/merovin-cli /usr/share/icons/hicolor/48x48/apps/merovin.png; do
+  /usr/share/bash-completion/completions/merovin-cli /usr/share/icons/hicolor/48x48/apps/merovin.png \
+  /usr/lib/python3/dist-packages/merovin/__init__.py; do
   [[ -e $f ]] || { echo "missing after install: $f"; exit 1; }
 done
 for page in merovin merovin-cli merovin-mkdb; do man -w "$page" >/dev/null; done
+# The module, installed for the system's python3 (named by its path: a
+# python3 first on PATH, pyenv's say, does not look in dist-packages), run
+# from outside the source tree.
+(cd / && /usr/bin/python3 -c "import merovin; print(merovin.__doc__)")
 
 step "the installed programs on a database the installed merovin-mkdb writes"
 demo=$(mktemp -d)
@@ -59,7 +64,7 @@ step "remove"
 apt-get purge -y -q merovin >/dev/null
 ! dpkg-query -W -f='${Status}' merovin 2>/dev/null | grep -q 'install ok installed'
 for f in /usr/bin/merovin /usr/bin/merovin-cli /usr/bin/merovin-mkdb /usr/share/mime/packages/merovin.xml \
-  /usr/share/mime/application/x-merovin-schema.xml; do
+  /usr/share/mime/application/x-merovin-schema.xml /usr/lib/python3/dist-packages/merovin; do
   [[ ! -e $f ]] || { echo "left after removal: $f"; exit 1; }
 done
 echo "package: $deb built, checked, installed, run and removed"

@@ -20,20 +20,21 @@ import datetime as _dt
 import math as _math
 import os as _os
 from dataclasses import dataclass as _dataclass
-from typing import Any, Callable, Iterator, List, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Iterator, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 from . import _merovin
 from ._merovin import DatabaseError, Rows, Table
 
 __all__ = [
     "show", "open", "Table", "Rows", "Database", "Stream", "Block", "Finding", "CheckSummary", "CheckReport",
-    "TimeRange", "DamagedRange", "Event", "StreamTimeline", "Timeline", "ExportSummary", "DatabaseError",
+    "TimeRange", "DamagedRange", "Event", "StreamTimeline", "Timeline", "ExportSummary", "Chunk", "DatabaseError",
 ]
 
 PathLike = Union[str, "_os.PathLike[str]"]
 Progress = Optional[Callable[[int, int], object]]
 
 _EPOCH = _dt.datetime(1970, 1, 1, tzinfo=_dt.timezone.utc)
+_tuple_new = tuple.__new__
 
 
 def _time(us: Optional[int]) -> Optional[_dt.datetime]:
@@ -291,6 +292,54 @@ class ExportSummary:
         return self.chunks_skipped > 0 or self.damaged_ranges > 0 or self.problems > 0
 
 
+class Chunk(NamedTuple):
+    """A chunk of a block's data file as Database.chunks() reads it: the export's manifest row and its payload.
+
+    A named tuple, made cheaply for each chunk; ``time`` is worked out when asked for.
+    """
+
+    stream: str
+    """The stream's text, as the views show it ("{GUID}, N")."""
+    type: int
+    """The database type 1 to 4."""
+    block_id: str
+    """The block id as the views and file names write it ("00010002")."""
+    file: str
+    """The data file, relative to the database root, with "/" separators."""
+    offset: int
+    """The chunk node's position in the data file."""
+    time_us: int
+    """The chunk's time in microseconds since 1970 UTC."""
+    video_size: int
+    """uVideoDataSize: the stream infos and the video frame."""
+    audio_size: int
+    meta_size: int
+    stream_count: int
+    """uVideoStreamCount: the stream infos in front of the frame."""
+    codec: Optional[str]
+    """The codec's four characters ("H264"), from the first stream info; None without one."""
+    frame_kind: Optional[str]
+    """"I", "P", "B" (or the EncType number) of the first stream info; None without one."""
+    payload: memoryview
+    """The video (stream infos and frame), audio and meta bytes as the file holds them, one behind the other:
+    the bytes the export's manifest gives the SHA-256 of. A read-only view of the core's buffer, no copy."""
+
+    @property
+    def time(self) -> Optional[_dt.datetime]:
+        """The chunk's time in UTC; None past datetime's years."""
+        return _time(self.time_us)
+
+
+class _Chunks(Iterator[Chunk]):
+    """The iterator of Database.chunks(); several threads may share it, each chunk goes to one of them."""
+
+    def __init__(self, core: Any) -> None:
+        self._core = core
+
+    def __next__(self) -> Chunk:
+        return _tuple_new(Chunk, next(self._core))
+
+
 def _micros(value: Union[None, int, float, _dt.datetime], default: int, name: str) -> int:
     if value is None:
         return default
@@ -405,6 +454,24 @@ class Database:
         return ExportSummary(tuple(s["files"]), s["chunks_exported"], s["chunks_skipped"], s["bytes_exported"],
                              s["damaged_ranges"], s["bytes_lost"], _dt.timedelta(microseconds=s["time_lost"]),
                              s["problems"])
+
+    def chunks(self, stream: Optional[str] = None, start: Union[None, int, _dt.datetime] = None,
+               end: Union[None, int, _dt.datetime] = None) -> Iterator[Chunk]:
+        """Iterate over the chunks that export() takes, in its order, each with its payload.
+
+        Stream after stream (type after type), each stream's blocks in chain
+        order, each data file's whole chunks as its chunk walk meets them;
+        damage is passed over as the check's damage model does, and a chunk
+        whose sizes do not fit is skipped as the export skips it. stream,
+        start and end choose as for export(). The files are read lazily, one
+        chunk at a time with the GIL released; each payload is a read-only
+        memoryview of the chunk's bytes, without a copy. The iterator keeps
+        what it reads alive: it may outlive this Database. Raises ValueError
+        for a stream text that names no stream or an end before the start.
+        """
+        lo = None if start is None else _micros(start, 0, "start")
+        hi = None if end is None else _micros(end, 0, "end")
+        return _Chunks(_merovin._chunks(self._tree, stream or "", lo, hi))
 
     def __repr__(self) -> str:
         return f"<merovin.Database root={self.root!r} types={list(self.types)}>"

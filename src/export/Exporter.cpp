@@ -8,7 +8,7 @@
 #include "database/ChunkFit.h"
 #include "database/DataDamage.h"
 #include "database/Database.h"
-#include "export/Codec.h"
+#include "export/ChunkFields.h"
 #include "export/Export.h"
 #include "export/ExportLog.h"
 #include "export/OutputFolder.h"
@@ -20,7 +20,6 @@ namespace merovin::footage {
 namespace {
 
 using Node = records::ChunkNode;
-using Info = records::VideoStreamInfo;
 
 // Bytes that are hashed but not written (the stream infos) pass through one
 // buffer of this size, whatever a size field says; the payloads written pass
@@ -108,8 +107,7 @@ class BlockExport : public ChunkVisitor {
  private:
   bool Chosen(const WalkedNode& node) {
     const std::int64_t time = records::GetS64(node.row.data(), Node::Time);
-    if (run_.request.from && time < *run_.request.from) return false;
-    if (run_.request.to && time > *run_.request.to) return false;
+    if (!TimeChosen(run_.request.from, run_.request.to, time)) return false;
     if (run_.request.chunks.empty()) return true;
     if (!std::binary_search(wanted_.begin(), wanted_.end(), node.start)) return false;
     found_.push_back(node.start);  // the walk only moves forward, so this stays sorted
@@ -139,35 +137,25 @@ class BlockExport : public ChunkVisitor {
   }
 
   void Export(const WalkedNode& node) {
-    const std::uint8_t* n = node.row.data();
+    const ChunkFields fields = ReadChunkFields(node);
     ManifestRow row = RowAt(stream_, relative_, block_, node.start);
-    row.time = records::GetS64(n, Node::Time);
-    const std::uint32_t video = records::GetU32(n, Node::VideoDataSize);
-    const std::uint32_t audio = records::GetU32(n, Node::AudioDataSize);
-    const std::uint32_t meta = records::GetU32(n, Node::MetaDataSize);
-    const std::uint32_t count = records::GetU32(n, Node::VideoStreamCount);
-    row.videoSize = video, row.streamCount = count, row.audioSize = audio, row.metaSize = meta;
-    std::string extension = "bin";
-    if (node.hasStreamInfo) {
-      const Tovi::Guid codec = records::GetGuid(n + kChunkNodeSize, Info::CodecId);
-      row.codec = FourCC(codec);
-      row.frameKind = FrameKindText(records::GetU16(n + kChunkNodeSize, Info::EncType));
-      extension = FrameFileExtension(codec);
-    }
+    row.time = fields.time;
+    const std::uint32_t video = fields.videoSize, audio = fields.audioSize, meta = fields.metaSize;
+    row.videoSize = video, row.streamCount = fields.streamCount, row.audioSize = audio, row.metaSize = meta;
+    row.codec = fields.codec;
+    row.frameKind = fields.frameKind;
 
-    const std::uint64_t end = node.end;
     // A chunk whose sizes or counts do not fit is skipped; one whose link
     // alone does not is taken as its sizes say, and the link is reported.
     const std::optional<db::ChunkMisfit> misfit = db::FitChunk(node, fileSize_, lastNodeOffset_);
     if (misfit && !misfit->PayloadsUsable()) row.reason = misfit->Text();
     if (misfit && misfit->PayloadsUsable()) run_.Problem(relative_ + " at " + std::to_string(node.start), misfit->Text());
     if (row.reason.empty()) {
-      const std::uint64_t infoBytes = video > 0 ? std::uint64_t{count} * Info::kSize : 0;
-      row.frameBytes = video - infoBytes;
-      if (video > 0) row.output = stem_ + "." + extension;
+      row.frameBytes = fields.FrameBytes();
+      if (video > 0) row.output = stem_ + "." + fields.extension;
       Sha256 hash;
-      file_.SeekFromBegin(static_cast<std::int64_t>(node.start + kChunkNodeSize));
-      bool whole = Copy(infoBytes, hash, nullptr);
+      file_.SeekFromBegin(static_cast<std::int64_t>(fields.payloadStart));
+      bool whole = Copy(fields.infoBytes, hash, nullptr);
       whole = whole && Copy(*row.frameBytes, hash, video > 0 ? Output(row.output) : nullptr);
       whole = whole && Copy(audio, hash, audio > 0 ? Output(stem_ + ".audio.bin") : nullptr);
       whole = whole && Copy(meta, hash, meta > 0 ? Output(stem_ + ".meta.bin") : nullptr);
@@ -176,7 +164,7 @@ class BlockExport : public ChunkVisitor {
       if (whole) {
         row.exported = true;
         ++run_.summary.chunksExported;
-        run_.summary.bytesExported += end - node.start - kChunkNodeSize;
+        run_.summary.bytesExported += fields.PayloadBytes();
       } else {
         row.reason = "the file ended within the payload while it was read; the bytes it held were written";
       }

@@ -69,9 +69,11 @@ bool ReadNode(Tovi::FileIo& file, ChunkRow& row) {
 
 }  // namespace
 
-WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisitor& visitor, bool sizesMustFit) {
-  const std::uint64_t fileSize = sizesMustFit ? file.Size() : 0;
-  file.SeekFromBegin(header.FirstNodeOffset());
+namespace {
+
+// The walk from the file's position, which stands at a node.
+WalkResult WalkFromHere(Tovi::FileIo& file, const BlockHeader& header, ChunkVisitor& visitor, bool sizesMustFit,
+                        std::uint64_t fileSize) {
   const std::int32_t last = header.LastNodeOffset();
   WalkResult result;
   auto end = [&](WalkEnd why, std::uint64_t at) {
@@ -120,6 +122,21 @@ WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisito
     }
     if (!ReadNode(file, row)) return end(WalkEnd::FileEnded, start);
   }
+}
+
+}  // namespace
+
+WalkResult WalkChunks(Tovi::FileIo& file, const BlockHeader& header, ChunkVisitor& visitor, bool sizesMustFit) {
+  const std::uint64_t fileSize = sizesMustFit ? file.Size() : 0;
+  file.SeekFromBegin(header.FirstNodeOffset());
+  return WalkFromHere(file, header, visitor, sizesMustFit, fileSize);
+}
+
+WalkResult ResumeWalkChunks(Tovi::FileIo& file, const BlockHeader& header, std::uint64_t from, ChunkVisitor& visitor,
+                            bool sizesMustFit, std::uint64_t fileSize) {
+  // As the walk does behind a whole node: a node it cannot seek to ends it.
+  if (!SeekTo(file, from)) return WalkResult{WalkEnd::FileEnded, from, false};
+  return WalkFromHere(file, header, visitor, sizesMustFit, fileSize);
 }
 
 }  // namespace merovin
