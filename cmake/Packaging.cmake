@@ -59,16 +59,28 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries (among them libtsk19 and libewf2 for the disk
-# images) come into Depends through dpkg-shlibdeps.
+# The runtime libraries come into Depends through dpkg-shlibdeps; the disk
+# image libraries, opened by name on the first image rather than linked,
+# are added by the packages that hold their sonames here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(MEROVIN_EXTRA_DEPENDS)
+if(MEROVIN_IMAGES)
+  foreach(lib IN ITEMS TSK LIBEWF)
+    get_filename_component(folder ${MEROVIN_${lib}_FILE} DIRECTORY)
+    execute_process(COMMAND dpkg-query -S ${folder}/${MEROVIN_${lib}_SONAME} OUTPUT_VARIABLE owner ERROR_QUIET)
+    if(owner MATCHES "^([^:,]+)")
+      list(APPEND MEROVIN_EXTRA_DEPENDS ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 if(MEROVIN_PYTHON)
   # The module is built for one python3 version: the python3 package of
   # that version, as dh_python3 writes it.
   math(EXPR MEROVIN_PYTHON_NEXT "${Python3_VERSION_MINOR} + 1")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${MEROVIN_PYTHON_NEXT})")
+  list(APPEND MEROVIN_EXTRA_DEPENDS
+    "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~)" "python3 (<< ${Python3_VERSION_MAJOR}.${MEROVIN_PYTHON_NEXT})")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${MEROVIN_RES}/debian/prerm)
 endif()
+list(JOIN MEROVIN_EXTRA_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 include(CPack)

@@ -1,6 +1,7 @@
 #include "image/Ewf.h"
 
-#include <libewf.h>
+#include "image/Libraries.h"
+
 #include <openssl/evp.h>
 
 #include <array>
@@ -40,6 +41,7 @@ std::string Words(libewf_error_t*& error) {
 }
 
 bool Glob(const std::string& path, Handle& h) {
+  if (std::string unopened; !LoadImageLibraries(unopened)) return false;
   libewf_error_t* error = nullptr;
   if (libewf_glob(path.c_str(), path.size(), LIBEWF_FORMAT_UNKNOWN, &h.names, &h.count, &error) != 1) {
     libewf_error_free(&error);

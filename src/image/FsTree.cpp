@@ -1,5 +1,7 @@
 #include "image/FsTree.h"
 
+#include "image/Libraries.h"
+
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,7 @@
 #include "image/Image.h"
 
+#include "image/Libraries.h"
+
 #include <set>
 
 #include "image/Ewf.h"
@@ -54,6 +56,7 @@ void WarnOfPlacement(std::vector<Volume>& volumes, std::uint64_t imageSize) {
 }  // namespace
 
 std::shared_ptr<Image> Image::Open(const std::string& path, std::string& error) {
+  if (!LoadImageLibraries(error)) return nullptr;
   std::shared_ptr<Image> image(new Image);
   image->path_ = path;
   // An EWF image is opened with all its segments, found from the first by

@@ -1,5 +1,7 @@
 #include "image/ImageSource.h"
 
+#include "image/Libraries.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
