@@ -107,6 +107,39 @@ TEST(FileIo, ReadsSeeksAndTells) {
   EXPECT_EQ(io.Read(buf, 10), 0u);
 }
 
+// The window shrinks for a walk that reads a small header and jumps far
+// ahead, and grows again for reading in order: whatever its size, every
+// read gives the file's bytes.
+TEST(FileIo, EveryReadPatternGivesTheFilesBytes) {
+  TempDir dir;
+  std::vector<std::uint8_t> bytes(3000000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 11));
+  const std::string path = dir.Write("f", bytes);
+  struct Pattern {
+    const char* name;
+    std::size_t read, skip;  // each step reads so many bytes, then seeks so many further
+  };
+  const Pattern patterns[] = {
+      {"headers of large payloads", 119, 340000}, {"headers of small payloads", 119, 1300},
+      {"headers, then the payloads read", 119, 0}, {"a large read, then a small one", 70000, 9},
+      {"in order, small reads", 4000, 0},          {"one byte in every 5000", 1, 4999},
+  };
+  for (const Pattern& p : patterns) {
+    SCOPED_TRACE(p.name);
+    FileIo io;
+    ASSERT_TRUE(io.Open(path));
+    std::vector<std::uint8_t> got(p.read);
+    for (std::uint64_t at = 0; at < bytes.size(); at += p.read + p.skip) {
+      ASSERT_TRUE(io.SeekFromBegin(static_cast<std::int64_t>(at)));
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(p.read, bytes.size() - at));
+      ASSERT_EQ(io.Read(got.data(), p.read), want) << at;
+      ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(want),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+          << at;
+    }
+  }
+}
+
 TEST(Guid, TextIsBracedUpperCaseAndOrderFollowsIt) {
   Guid a, b;
   ASSERT_TRUE(Guid::Parse("{E87A4A62-7DC1-4565-87C9-0C98E44E7E35}", a));

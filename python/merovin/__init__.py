@@ -103,7 +103,15 @@ def _times(pd: Any, stamps: Any) -> Any:
     """datetime64[us, UTC] where pandas has it (2.0 on), else pandas' nanoseconds."""
     if int(pd.__version__.split(".")[0]) >= 2:
         return pd.Series(stamps.view("datetime64[us]")).dt.tz_localize("UTC")
-    return pd.Series(pd.to_datetime(stamps, unit="us", utc=True, errors="coerce"))
+    import numpy as np
+
+    # Nanoseconds, worked out in numpy at once (to_datetime with a unit goes
+    # value by value): a time that nanoseconds cannot hold is NaT, as
+    # to_datetime(errors="coerce") makes it.
+    limit = np.iinfo(np.int64).max // 1000
+    nanos = np.full_like(stamps, np.iinfo(np.int64).min)
+    np.multiply(stamps, 1000, out=nanos, where=(stamps >= -limit) & (stamps <= limit))
+    return pd.Series(nanos.view("datetime64[ns]")).dt.tz_localize("UTC")
 
 
 def _rows_iter(self: Rows) -> Iterator[List[str]]:

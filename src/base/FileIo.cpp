@@ -9,7 +9,10 @@
 namespace Tovi {
 namespace {
 constexpr std::size_t kWindow = 256 * 1024;
-// Direct reads larger than this skip the window.
+// The least window: a walk that reads a node's header and skips its large
+// payload needs no more.
+constexpr std::size_t kLeastWindow = 4096;
+// Reads of this size or more skip the window.
 constexpr std::size_t kDirect = 64 * 1024;
 }  // namespace
 
@@ -55,6 +58,13 @@ int FileIo::Seek(std::int64_t distance, int origin) {
 std::size_t FileIo::Read(void* buffer, std::size_t count) {
   if (!IsOpen() || count == 0) return 0;
   auto* out = static_cast<unsigned char*>(buffer);
+  if (count >= kDirect) {
+    // A large read goes straight to the reader: through the window its
+    // bytes would be copied twice.
+    const std::size_t n = reader_->ReadAt(pos_, out, count);
+    pos_ += n;
+    return n;
+  }
   std::size_t done = 0;
   while (done < count) {
     if (pos_ >= bufStart_ && pos_ < bufStart_ + bufLen_) {
@@ -63,22 +73,24 @@ std::size_t FileIo::Read(void* buffer, std::size_t count) {
       std::memcpy(out + done, buf_.get() + from, n);
       done += n;
       pos_ += n;
+      usedEnd_ = std::max(usedEnd_, pos_);
       continue;
-    }
-    std::size_t rest = count - done;
-    if (rest >= kDirect) {
-      std::size_t n = reader_->ReadAt(pos_, out + done, rest);
-      done += n;
-      pos_ += n;
-      break;
     }
     if (!buf_) {
       // A small file gets a small window: no large allocation per open.
-      bufSize_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(Size(), 4096, kWindow));
+      bufSize_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(Size(), kLeastWindow, kWindow));
       buf_.reset(new unsigned char[bufSize_]);
+      window_ = bufSize_;
+    } else if (pos_ > bufStart_ + bufLen_ && usedEnd_ - bufStart_ < bufLen_ / 2) {
+      // The reading jumped past the window's end having used less than half
+      // of it (a walk that skips large payloads): the next window is smaller.
+      window_ = std::max(std::min(kLeastWindow, bufSize_), window_ / 4);
+    } else {
+      window_ = std::min(bufSize_, window_ * 2);
     }
     bufStart_ = pos_;
-    bufLen_ = reader_->ReadAt(pos_, buf_.get(), bufSize_);
+    usedEnd_ = pos_;
+    bufLen_ = reader_->ReadAt(pos_, buf_.get(), window_);
     if (bufLen_ == 0) break;
   }
   return done;
@@ -89,7 +101,8 @@ void FileIo::ResetWindow() {
   bufStart_ = 0;
   bufLen_ = 0;
   buf_.reset();
-  bufSize_ = 0;
+  bufSize_ = window_ = 0;
+  usedEnd_ = 0;
 }
 
 }  // namespace Tovi

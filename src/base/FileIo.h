@@ -69,6 +69,11 @@ class FileIo {
   // several percent.
   std::unique_ptr<unsigned char[]> buf_;
   std::size_t bufSize_ = 0;
+  // How much the next refill reads (at most bufSize_), and the furthest
+  // position read out of the present window: a walk that skips most of
+  // each window gets smaller ones.
+  std::size_t window_ = 0;
+  std::uint64_t usedEnd_ = 0;
   std::uint64_t bufStart_ = 0;
   std::size_t bufLen_ = 0;
 
