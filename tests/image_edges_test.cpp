@@ -182,6 +182,52 @@ TEST_F(DiskImageEdges, LoopsAndNamesOfAnyBytesEndWithAClearMessage) {
   EXPECT_NE(odds.err.find(inside + "/" + odd), std::string::npos) << odds.err;
 }
 
+// `export --verify-image` compares the image with the hash it stores first,
+// and the report and manifest give the outcome and which hash; without the
+// flag, or for an image that stores no hash, they say it was not verified.
+TEST_F(DiskImageEdges, TheExportTellsWhetherTheImageMatchesItsStoredHash) {
+  if (!HasTools({"mke2fs", "ewfacquire"})) GTEST_SKIP() << "mke2fs or ewfacquire missing";
+  const ProcessResult made = Shell(dir_.Path(),
+                                   "mke2fs -q -t ext4 -d tree disk.ext4 4M && "
+                                   "ewfacquire -u -q -t evidence -c none -S 1048576 disk.ext4 >/dev/null");
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  struct Case {
+    std::string name, image, flag, damage, verified, column, err;
+  };
+  const std::vector<Case> cases = {
+      {"asked, intact", "evidence.E01", "--verify-image", "", "stored hash (MD5) verified", "true", ""},
+      {"not asked", "evidence.E01", "", "", "stored hash not verified", "", ""},
+      {"asked, a raw image", "disk.ext4", "--verify-image", "", "stored hash not verified", "",
+       "a raw image stores no hash to verify"},
+      {"asked, one byte changed", "evidence.E01", "--verify-image",
+       "printf U | dd of=evidence.E03 bs=1 seek=300000 conv=notrunc status=none", "stored hash (MD5) DOES NOT MATCH",
+       "false", ""},
+  };
+  int count = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.damage.empty()) ASSERT_EQ(Shell(dir_.Path(), c.damage).exitCode, 0);
+    const std::string image = dir_.Join(c.image);
+    const std::string out = dir_.Join("export-" + std::to_string(++count));
+    std::vector<std::string> args = {"export", image + "/fs/Recorder", out};
+    if (!c.flag.empty()) args.push_back(c.flag);
+    const CliRun run = RunCliIn(args);
+    EXPECT_NE(run.status, kExitBadUsage) << run.err;
+    EXPECT_EQ(run.err.find("no hash") != std::string::npos, !c.err.empty()) << run.err;
+    if (!c.err.empty()) EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    const std::string report = ReadWhole(out + "/report.txt");
+    EXPECT_NE(report.find(c.verified + ")\n"), std::string::npos) << report;
+    // The manifest's imageVerified column, the fourth of the image's six.
+    const std::string manifest = ReadWhole(out + "/manifest.csv");
+    const std::size_t first = manifest.find('\n') + 1;
+    const std::string line = manifest.substr(first, manifest.find('\n', first) - first);
+    const std::string size = std::to_string(std::filesystem::file_size(dir_.Join("disk.ext4")));
+    EXPECT_NE(line.find(image + "," + (c.image == "disk.ext4" ? "raw" : "ewf") + "," + size + "," + c.column + ",fs,"),
+              std::string::npos)
+        << line;
+  }
+}
+
 }  // namespace
 }  // namespace merovin::test
 #endif
