@@ -13,7 +13,7 @@ packages=(
   libssl-dev ffmpeg  # SHA-256 of the footage export; the export tests decode real footage
   libtsk-dev libewf-dev  # disk images: The Sleuth Kit (volumes, filesystems) and libewf (E01)
   # the image tests make their images with these, never by mounting
-  e2fsprogs dosfstools mtools fdisk ntfs-3g ewf-tools
+  e2fsprogs dosfstools mtools fdisk ntfs-3g wimtools ewf-tools
   pybind11-dev python3-dev python3-pytest python3-pandas  # the Python module and its tests (to_pandas)
   python3-matplotlib mypy  # the module's example (timeline_plot.py) and its stubs' check
 )

@@ -56,9 +56,14 @@ const std::string kMbrFat =
     "mkfs.vfat -C fat.img 6144 >/dev/null && mcopy -s -i fat.img ../tree/Recorder ::/ && "
     "dd if=fat.img of=disk.img bs=512 seek=2048 conv=notrunc status=none";
 
-// NTFS is left out: ntfscp copies files into an NTFS volume but makes no
-// folders, and a database is a tree of folders; without mounting there is
-// no Debian tool that makes one. The GPT layout is tested with ext4 inside.
+// NTFS in a GPT disk of 12 MiB: wimlib lays the folder tree onto an
+// unmounted NTFS volume file (mkntfs and ntfscp alone make no folders).
+const std::string kGptNtfs =
+    "wimcapture ../tree tree.wim >/dev/null && truncate -s 8M part.ntfs && mkntfs -F -q part.ntfs >/dev/null && "
+    "wimapply tree.wim 1 part.ntfs >/dev/null && rm tree.wim && "
+    "truncate -s 12M disk.img && printf 'label: gpt\\nstart=2048, size=16384\\n' | sfdisk -q disk.img && "
+    "dd if=part.ntfs of=disk.img bs=512 seek=2048 conv=notrunc status=none && rm part.ntfs";
+
 std::vector<ImageCase> Cases() {
   return {
       {"ext4 without a partition table", {"mke2fs"}, "mke2fs -q -t ext4 -d ../tree disk.ext4 4M", "disk.ext4", "fs",
@@ -68,6 +73,8 @@ std::vector<ImageCase> Cases() {
        "mke2fs -q -t ext4 -d ../tree part.ext4 4M && "
        "dd if=part.ext4 of=disk.img bs=512 seek=2048 conv=notrunc status=none && rm part.ext4",
        "disk.img", "p1", "raw", 1, "ext4"},
+      {"NTFS in a GPT disk", {"sfdisk", "mkntfs", "wimcapture", "wimapply"}, kGptNtfs, "disk.img", "p1", "raw", 1,
+       "ntfs"},
       {"FAT in an MBR disk", {"sfdisk", "mkfs.vfat", "mcopy"}, kMbrFat, "disk.img", "p1", "raw", 1, "fat12"},
       {"split raw", {"sfdisk", "mkfs.vfat", "mcopy", "split"},
        kMbrFat + " && split -b 3M -a 3 --numeric-suffixes=1 disk.img split. && rm disk.img", "split.001", "p1",

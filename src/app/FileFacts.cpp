@@ -4,6 +4,7 @@
 #include "kinds/SchemaKind.h"
 #include "records/Access.h"
 #include "records/Layouts.h"
+#include "records/ValueForms.h"
 #include "views/BlobEntryViews.h"
 #include "views/BlockHeader.h"
 #include "views/LastWriteBlockView.h"
@@ -45,6 +46,24 @@ std::uint64_t ExpectedSize(ViewKind view, const std::uint8_t* header) {
 
 }  // namespace
 
+std::string ReusedText(const std::vector<Tovi::ByteRange>& reused) {
+  if (reused.empty()) return {};
+  // A few ranges by name, the rest counted.
+  constexpr std::size_t kNamed = 4;
+  std::string text = "reused by another file: bytes ";
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < reused.size(); ++i) {
+    bytes += reused[i].end - reused[i].start;
+    if (i < kNamed) {
+      text += (i > 0 ? ", " : "") + FormatGroupedNumber(static_cast<std::int64_t>(reused[i].start)) + "-" +
+              FormatGroupedNumber(static_cast<std::int64_t>(reused[i].end - 1));
+    }
+  }
+  if (reused.size() > kNamed) text += " and " + std::to_string(reused.size() - kNamed) + " more ranges";
+  return text + " (" + FormatGroupedNumber(static_cast<std::int64_t>(bytes)) +
+         " bytes) are not this file's and are not shown";
+}
+
 FileFacts DescribeShownFile(ViewKind view, const ReadOutcome& outcome, const Table& contents) {
   FileFacts facts;
   facts.rows = contents.RowCount();
@@ -53,6 +72,7 @@ FileFacts DescribeShownFile(ViewKind view, const ReadOutcome& outcome, const Tab
   facts.problem = ShowFailureReason(view, outcome);
   if (!facts.problem.empty()) return facts;
   facts.deleted = outcome.deleted;
+  facts.reused = outcome.reused;
 
   facts.opened = true;
   facts.size = outcome.fileSize;

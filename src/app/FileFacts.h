@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/ViewKind.h"
 #include "views/Table.h"
@@ -25,11 +26,18 @@ struct FileFacts {
   // Its filesystem lists the file as deleted (inside a disk image); see
   // kDeletedFileText.
   bool deleted = false;
+  // The parts of a deleted file that another file took since; see ReusedText.
+  std::vector<Tovi::ByteRange> reused;
 };
 
 // What the status bar and `show` say of a deleted file.
 inline constexpr const char* kDeletedFileText =
     "deleted in its filesystem: the bytes shown are those the filesystem still maps to it";
+
+// What the status bar and `show` say of the reused parts of a deleted file:
+// "reused by another file: bytes 0-5,119 (5,120 bytes) are not this file's
+// and are not shown"; empty when there are none.
+std::string ReusedText(const std::vector<Tovi::ByteRange>& reused);
 
 // From what the view said of its reading (Controller::Outcome()): the file is
 // not opened or read again.

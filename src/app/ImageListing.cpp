@@ -1,5 +1,7 @@
 #include "app/ImageListing.h"
 
+#include <algorithm>
+
 #include "base/Separator.h"
 #include "source/Containers.h"
 #ifdef MEROVIN_IMAGES
@@ -31,7 +33,14 @@ std::optional<ImageListing> ListImage(const std::string& path, std::string& erro
   for (const image::Volume& volume : opened.Volumes()) {
     ListedVolume listed{volume.name,       JoinPath(path, volume.name), volume.offset, volume.length,
                         volume.filesystem, volume.problem,              volume.warnings, {}};
-    if (volume.fs != nullptr) listed.databases = db::FindDatabases(listed.path);
+    if (volume.fs != nullptr) {
+      std::vector<db::UnlistedFolder> unlisted;
+      listed.databases = db::FindDatabases(listed.path, {}, &unlisted);
+      // Named by their path in the volume's filesystem.
+      for (const db::UnlistedFolder& folder : unlisted)
+        listed.warnings.push_back("folder " + folder.folder.substr(std::min(listed.path.size(), folder.folder.size())) +
+                                  " not listed: " + folder.error);
+    }
     listing.volumes.push_back(std::move(listed));
   }
   return listing;

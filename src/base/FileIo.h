@@ -59,6 +59,8 @@ class FileIo {
   std::uint64_t Size() const;
   // Its filesystem lists the open file as deleted (see Reader::Deleted).
   bool Deleted() const { return reader_ != nullptr && reader_->Deleted(); }
+  // The parts of the open file that a read stops at (see Reader::Reused).
+  std::vector<ByteRange> Reused() const { return reader_ != nullptr ? reader_->Reused() : std::vector<ByteRange>{}; }
 
  private:
   std::unique_ptr<Reader> reader_;  // null when not open

@@ -6,23 +6,36 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Tovi {
 
 // An opened file. Only regular files open, so a reader never blocks or runs
 // forever on a stream. Reads never change the file.
+// Bytes [start, end) of a file.
+struct ByteRange {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  bool operator==(const ByteRange&) const = default;
+};
+
 class Reader {
  public:
   virtual ~Reader() = default;
   // The file's present size in bytes (a file being written may grow).
   virtual std::uint64_t Size() const = 0;
-  // Up to count bytes at offset; fewer only at the end of the file or on a
-  // read error.
+  // Up to count bytes at offset; fewer only at the end of the file, on a
+  // read error, or where a reused range (Reused()) begins: a read never gives
+  // a byte of one.
   virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const = 0;
   // The file's filesystem lists it as deleted (inside a disk image): its
   // bytes are what that filesystem still maps, which may no longer be all
   // of what was written.
   virtual bool Deleted() const { return false; }
+  // The parts of a deleted file whose blocks its filesystem has since given
+  // to another file, in file order, apart: what lies there is no longer this
+  // file's, so it is never read as the file.
+  virtual std::vector<ByteRange> Reused() const { return {}; }
 };
 
 enum class EntryKind : std::uint8_t {

@@ -139,6 +139,14 @@ class DataWalk : public ChunkVisitor {
                       "; " + LostText(range));
         continue;
       }
+      if (range.reason == db::DamageReason::ReusedBlocks) {
+        r_.Report("data.reused", f_.path, range.start, id_,
+                  "deleted data file: " + Grouped(range.Bytes()) + " bytes from here lie in blocks that its "
+                  "filesystem has given to another file since; skipped" +
+                      (range.resumed ? " up to the node at " + Grouped(range.end) : " to the end of the file") +
+                      ", " + LostText(range));
+        continue;
+      }
       std::string message = "chunk node: expected size fields 77 and 42 and sizes that fit the file, found a "
                             "broken node; " + Grouped(range.Bytes()) + " bytes skipped";
       message += range.resumed ? " up to the node at " + Grouped(range.end) : " to the end of the file";

@@ -71,6 +71,7 @@ int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   }
   const FileFacts facts = DescribeShownFile(controller.GetViewKind(), controller.Outcome(), controller.ContentsList());
   const std::string failure = facts.opened ? std::string() : facts.problem;
+  const std::string reused = ReusedText(facts.reused);
 
   const ShownState state{controller.PathBox(),
                          controller.CurrentPath(),
@@ -80,6 +81,7 @@ int Show(const ShowOptions& options, std::ostream& out, std::ostream& err) {
                          host.messages,
                          facts.headerCut ? std::string_view(facts.problem) : std::string_view(),
                          facts.deleted,
+                         reused,
                          outputs.hexAsked,
                          outputs.hex ? &*outputs.hex : nullptr};
   if (options.format == "json") {

@@ -5,6 +5,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
+#include "cli/ImagesCommand.h"
 #include "export/Export.h"
 #include "export/ExportText.h"
 #include "records/ValueForms.h"
@@ -46,6 +47,9 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
   command->add_option("--format", options.format, "Format of the summary on standard output (default: text)")
       ->check(CLI::IsMember({"text", "json"}));
   command->add_flag("--force", options.force, "Write into an OUTDIR that is not empty, over files of the same name");
+  command->add_flag("--verify-image", options.verifyImage,
+                    "When PATH lies in a disk image that stores its hash (EWF), read the whole image first and "
+                    "compare; the report and manifest give the outcome (without it: not verified)");
   command->footer(
       std::string(kTimeHelp) + "\n" + std::string(kBlockIdHelp) +
       "\nWrites per stream the video frames ({GUID}_N.h264, .h265, .mjpeg or .bin by codec), the audio and the "
@@ -78,6 +82,11 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   if (!bounds) return kExitBadUsage;
   request.from = bounds->from;
   request.to = bounds->to;
+  if (options.verifyImage) {
+    const ImageVerification verification = VerifyImageHolding(options.path, kProgram, err, progressToTerminal);
+    request.imageVerified = verification.verified;
+    request.imageHashes = verification.hashes;
+  }
 
   footage::ProgressFn progress;
   if (progressToTerminal) {

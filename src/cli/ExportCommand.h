@@ -15,6 +15,7 @@ struct ExportOptions {
   std::string path, outDir, stream, block, from, to;
   std::string format = "text";  // of the summary: text or json
   bool force = false;
+  bool verifyImage = false;  // compare the disk image holding PATH with its stored hash first
 };
 
 // Adds the subcommand; returns it, so that the caller can tell whether it ran.

@@ -2,8 +2,10 @@
 // merovin-cli images: what a disk image holds, its volumes and the
 // databases in their filesystems, and on request whether the image's
 // stored hash still matches its media.
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace CLI {
 class App;
@@ -25,5 +27,16 @@ struct ImagesOptions {
 CLI::App* AddImagesCommand(CLI::App& app, ImagesOptions& options);
 // Progress of --verify goes to err only when showProgress.
 int RunImages(const ImagesOptions& options, std::ostream& out, std::ostream& err, bool showProgress);
+
+// The disk image that path lies in, compared with the hash it stores (for
+// the export's provenance): whether it matches and which hashes were
+// compared. verified stays null, and why goes to err after program, when
+// the path lies in no image or its image stores no hash.
+struct ImageVerification {
+  std::optional<bool> verified;
+  std::string hashes;  // "MD5 and SHA-1", "MD5", "SHA-1"
+};
+ImageVerification VerifyImageHolding(const std::string& path, std::string_view program, std::ostream& err,
+                                     bool showProgress);
 
 }  // namespace merovin

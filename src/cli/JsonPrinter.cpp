@@ -84,6 +84,10 @@ void PrintJson(const ShownState& state, std::ostream& stream) {
     out.Write(Dump(Json(std::string(state.fileProblem))));
   }
   if (state.deleted) out.Write(",\n\"deleted\":true");
+  if (!state.reused.empty()) {
+    out.Write(",\n\"reused\":");
+    out.Write(Dump(Json(std::string(state.reused))));
+  }
   if (state.hexAsked) {
     out.Write(",\n\"hex\":");
     out.Write(Dump(HexJson(state.hex)));

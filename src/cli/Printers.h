@@ -26,6 +26,8 @@ struct ShownState {
   std::string_view fileProblem = {};
   // The file shown is listed as deleted by its filesystem.
   bool deleted = false;
+  // The parts of it that another file took since (ReusedText); empty when none.
+  std::string_view reused = {};
   // `--then hex`: whether it ran, and the bytes of the row then selected.
   bool hexAsked = false;
   const HexDump* hex = nullptr;

@@ -150,6 +150,11 @@ void PrintText(const ShownState& state, std::ostream& stream) {
     out.Write(kDeletedFileText);
     out.Put('\n');
   }
+  if (!state.reused.empty()) {
+    out.Write("File: ");
+    out.Write(state.reused);
+    out.Put('\n');
+  }
   if (!state.messages.empty()) {
     out.Write("\nMessages:\n");
     for (const std::string& m : state.messages) {

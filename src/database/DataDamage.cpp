@@ -34,6 +34,7 @@ const char* DamageReasonText(DamageReason reason) {
     case DamageReason::MissingDataFile: return "missing data file";
     case DamageReason::UnreadableFile: return "unreadable data file";
     case DamageReason::HeaderCutShort: return "data file header cut short";
+    case DamageReason::ReusedBlocks: return "data file blocks reused by another file";
   }
   return "?";
 }
@@ -68,35 +69,71 @@ void DamageCollector::NoteWhole(const WalkedNode& node, std::int64_t time) {
   ++wholeNodes_;
 }
 
+bool DamageCollector::Reused(std::uint64_t start, std::uint64_t end) const {
+  for (const Tovi::ByteRange& r : reused_)
+    if (r.start < end && start < r.end) return true;
+  return false;
+}
+
+void DamageCollector::NoteDamage(const WalkedNode& node, DamageReason reason) {
+  DamagedRange range;
+  range.reason = reason;
+  range.start = node.start;
+  range.resumed = node.next.has_value();
+  range.end = node.next.value_or(node.start);
+  range.overruns = node.state == NodeState::Overruns;
+  range.timeBefore = lastTime_;
+  // Broken nodes in a row make one range; a cut file or reused blocks name it.
+  if (open_ && ranges_.back().end == node.start) {
+    DamagedRange& last = ranges_.back();
+    last.end = range.end;
+    last.resumed = range.resumed;
+    if (reason != DamageReason::BrokenNodes && last.reason != DamageReason::FileCutShort) last.reason = reason;
+  } else {
+    ranges_.push_back(range);
+  }
+  open_ = true;
+}
+
 bool DamageCollector::OnNode(const WalkedNode& node) {
+  if (node.state == NodeState::Whole && !reused_.empty() && Reused(node.start, node.end)) {
+    // A node whose bytes reach into another file's blocks: what it points
+    // at is not this file's. The walk goes on behind it as it would anyway.
+    WalkedNode broken{node.row, node.start, NodeState::Broken, node.hasStreamInfo, node.end, 0};
+    NoteDamage(broken, DamageReason::ReusedBlocks);
+    return inner_ ? inner_->OnNode(broken) : true;
+  }
   if (node.state == NodeState::Whole) {
     const std::int64_t time = records::GetS64(node.row.data(), records::ChunkNode::Time);
     if (open_) ranges_.back().timeAfter = time;
     NoteWhole(node, time);
     open_ = false;
   } else {
-    DamagedRange range;
-    range.start = node.start;
-    range.resumed = node.next.has_value();
-    range.end = node.next.value_or(node.start);
     // A node cut short by the file's end, or whose sizes run past it with
     // nothing found behind, is where the file was cut.
-    const bool cut = node.state == NodeState::CutShort || (node.state == NodeState::Overruns && !range.resumed);
-    range.reason = cut ? DamageReason::FileCutShort : DamageReason::BrokenNodes;
-    range.overruns = node.state == NodeState::Overruns;
-    range.timeBefore = lastTime_;
-    // Broken nodes in a row make one range.
-    if (open_ && ranges_.back().end == node.start) {
-      DamagedRange& last = ranges_.back();
-      last.end = range.end;
-      last.resumed = range.resumed;
-      if (cut) last.reason = DamageReason::FileCutShort;
-    } else {
-      ranges_.push_back(range);
-    }
-    open_ = true;
+    const bool cut = node.state == NodeState::CutShort || (node.state == NodeState::Overruns && !node.next);
+    const bool reused = !reused_.empty() && Reused(node.start, node.next.value_or(node.start + kChunkRowSize));
+    NoteDamage(node, reused ? DamageReason::ReusedBlocks : cut ? DamageReason::FileCutShort : DamageReason::BrokenNodes);
   }
   return inner_ ? inner_->OnNode(node) : true;
+}
+
+void DamageCollector::SkipReused(std::uint64_t from, std::optional<std::uint64_t> to) {
+  if (open_ && (ranges_.back().end == from || ranges_.back().start == from)) {
+    DamagedRange& last = ranges_.back();
+    last.reason = DamageReason::ReusedBlocks;
+    last.end = to.value_or(from);
+    last.resumed = to.has_value();
+  } else {
+    DamagedRange range;
+    range.reason = DamageReason::ReusedBlocks;
+    range.start = from;
+    range.end = to.value_or(from);
+    range.resumed = to.has_value();
+    range.timeBefore = lastTime_;
+    ranges_.push_back(range);
+  }
+  open_ = true;
 }
 
 std::int64_t DamageCollector::UsualInterval() const {
@@ -168,8 +205,26 @@ DataFileDamage WalkDataDamage(const std::string& path, Tovi::FileIo& file, bool 
   damage.header = ReadBlockHeader(file);
   if (damage.size < kBlockHeaderSize) return whole(DamageReason::HeaderCutShort);
 
-  DamageCollector collector(inner);
+  const std::vector<Tovi::ByteRange> reused = file.Reused();
+  DamageCollector collector(inner, reused);
   damage.walk = WalkChunks(file, damage.header, collector, /*sizesMustFit=*/true);
+  // A walk that ended where a read met a reused range (a short read, as at
+  // the file's end) goes on at the first node behind that range.
+  for (std::size_t skips = 0; skips <= reused.size(); ++skips) {
+    const WalkEnd end = damage.walk.end;
+    if (end != WalkEnd::FileEnded && end != WalkEnd::CutShort && end != WalkEnd::NoNextNode) break;
+    const std::uint64_t at = damage.walk.position;
+    const auto range = std::find_if(reused.begin(), reused.end(), [at](const Tovi::ByteRange& r) { return r.end > at; });
+    if (range == reused.end()) break;
+    std::optional<std::uint64_t> next = FindNodeSizeField(file, std::max(range->end, at + 1));
+    collector.SkipReused(at, next);
+    if (!next) {
+      damage.walk.end = WalkEnd::NoNextNode;
+      break;
+    }
+    damage.walk = ResumeWalkChunks(file, damage.header, *next, collector, /*sizesMustFit=*/true, damage.size);
+    damage.walk.broken = true;
+  }
   if (damage.walk.end == WalkEnd::Stopped) return damage;
   collector.Finish(damage.walk, damage.size, blockStart, blockEnd);
   damage.wholeNodes = collector.WholeNodes();

@@ -29,6 +29,10 @@ enum class DamageReason : std::uint8_t {
   MissingDataFile, // the data file does not exist
   UnreadableFile,  // it exists but cannot be read as a file (a folder, a FIFO, no rights)
   HeaderCutShort,  // it holds less than a whole block header (an empty file too)
+  // Part of a deleted data file lies in blocks that its filesystem has given
+  // to another file since (inside a disk image): those bytes are not the
+  // file's, and the walk went on behind them.
+  ReusedBlocks,
 };
 // "broken nodes", "data file cut short", "missing data file", ...
 const char* DamageReasonText(DamageReason reason);
@@ -63,8 +67,14 @@ struct DamagedRange {
 // reasons learns the damage in the same pass.
 class DamageCollector : public ChunkVisitor {
  public:
-  explicit DamageCollector(ChunkVisitor* inner = nullptr) : inner_(inner) {}
+  // reused: the parts of the file that are no longer its own (Reader::Reused);
+  // a node that reaches into one is damage, handed on as a broken node.
+  explicit DamageCollector(ChunkVisitor* inner = nullptr, std::vector<Tovi::ByteRange> reused = {})
+      : inner_(inner), reused_(std::move(reused)) {}
   bool OnNode(const WalkedNode& node) override;
+  // The walk ended at from, where a read met a reused range; it goes on at
+  // the node found at to, or nowhere (none).
+  void SkipReused(std::uint64_t from, std::optional<std::uint64_t> to);
   // Call once the walk has ended: closes a range that no node followed, adds
   // the cut the walk ended at, and sets each range's lost time from the
   // block's span [blockStart, blockEnd].
@@ -80,8 +90,11 @@ class DamageCollector : public ChunkVisitor {
 
  private:
   void NoteWhole(const WalkedNode& node, std::int64_t time);
+  void NoteDamage(const WalkedNode& node, DamageReason reason);
+  bool Reused(std::uint64_t start, std::uint64_t end) const;
 
   ChunkVisitor* inner_;
+  std::vector<Tovi::ByteRange> reused_;
   std::vector<DamagedRange> ranges_;
   std::optional<std::int64_t> lastTime_;
   std::uint64_t lastEnd_ = 0;  // where the chunk behind the last whole node starts

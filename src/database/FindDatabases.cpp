@@ -14,11 +14,14 @@ struct Walk {
   const FindLimits& limits;
   std::size_t listed = 0;
   std::vector<FoundDatabase> found;
+  std::vector<UnlistedFolder>* unlisted;
 
   void Visit(const std::string& folder, std::size_t depth) {
     if (depth > limits.maxDepth || listed >= limits.maxFolders) return;
     ++listed;
     const source::Listing listing = source::List(folder);
+    if (!listing.listed && unlisted != nullptr && unlisted->size() < kMaxUnlistedTold)
+      unlisted->push_back({folder, listing.error});
     bool isRoot = false;
     for (const source::FolderEntry& entry : listing.entries) {
       if (entry.kind == source::EntryKind::Folder && entry.name == kDatabaseFolder &&
@@ -36,8 +39,9 @@ struct Walk {
 
 }  // namespace
 
-std::vector<FoundDatabase> FindDatabases(const std::string& folder, const FindLimits& limits) {
-  Walk walk{limits, 0, {}};
+std::vector<FoundDatabase> FindDatabases(const std::string& folder, const FindLimits& limits,
+                                         std::vector<UnlistedFolder>* unlisted) {
+  Walk walk{limits, 0, {}, unlisted};
   walk.Visit(folder, 0);
   return std::move(walk.found);
 }

@@ -19,8 +19,19 @@ struct FindLimits {
   std::size_t maxFolders = 100000;  // folders listed in all
 };
 
+// A folder the walk met that could not be listed (a filesystem loop, a
+// damaged folder), and why.
+struct UnlistedFolder {
+  std::string folder;
+  std::string error;
+};
+// No more unlisted folders are told than this.
+inline constexpr std::size_t kMaxUnlistedTold = 100;
+
 // In the order of a walk by sorted names; the walk never goes below a
 // database it found, nor past the limits (a filesystem loop ends there).
-std::vector<FoundDatabase> FindDatabases(const std::string& folder, const FindLimits& limits = {});
+// unlisted, when given, gets the folders that could not be listed.
+std::vector<FoundDatabase> FindDatabases(const std::string& folder, const FindLimits& limits = {},
+                                         std::vector<UnlistedFolder>* unlisted = nullptr);
 
 }  // namespace merovin::db

@@ -31,6 +31,11 @@ struct ExportRequest {
   std::optional<std::int64_t> from, to;    // chunk times, both ends included
   std::vector<ChunkRef> chunks;            // when given: only these chunks
   bool force = false;                      // overwrite files in a folder that is not empty
+  // When the caller compared the disk image holding the source with the
+  // hash it stores: the outcome, and which hashes ("MD5 and SHA-1"). The
+  // report and manifest say so; without it they say it was not verified.
+  std::optional<bool> imageVerified;
+  std::string imageHashes;
 };
 
 struct ExportProgress {

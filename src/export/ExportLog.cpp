@@ -27,8 +27,9 @@ std::string Duration(std::int64_t micros) {
   return out.str();
 }
 
-std::string VerifiedText(const std::optional<bool>& verified) {
-  return !verified ? "stored hash not verified" : *verified ? "stored hash verified" : "stored hash DOES NOT MATCH";
+std::string VerifiedText(const std::optional<bool>& verified, const std::string& hashes) {
+  const std::string stored = hashes.empty() ? "stored hash" : "stored hash (" + hashes + ")";
+  return !verified ? "stored hash not verified" : stored + (*verified ? " verified" : " DOES NOT MATCH");
 }
 
 // The file's path within the volume, from the database root's.
@@ -93,7 +94,7 @@ std::string ReportText(const ExportRequest& request, const ExportLog& log, const
   if (log.origin) {
     const source::Origin& o = *log.origin;
     out << "Disk image:    " << o.container << " (" << o.format << ", " << o.size << " bytes, "
-        << VerifiedText(o.verified) << ")\n";
+        << VerifiedText(o.verified, o.hashes) << ")\n";
     out << "Volume:        " << o.volume << ", the database root at " << o.inside
         << " in its filesystem; the source files below are read through the image\n";
   }

@@ -292,6 +292,10 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   Run run{request, progress, cancel, tree->SeveralTypes(), out};
   run.log.databaseRoot = tree->root;
   run.log.origin = source::OriginOf(tree->root);
+  if (run.log.origin && request.imageVerified) {
+    run.log.origin->verified = request.imageVerified;
+    run.log.origin->hashes = request.imageHashes;
+  }
   for (const db::Tree::Unread& type : unread) run.Problem(type.where->Relative(type.where->schemaFile), type.why);
   for (const TypeJobs& type : types) {
     if (run.types) run.log.types.push_back(type.database->Where().type);

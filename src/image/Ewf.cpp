@@ -110,6 +110,7 @@ EwfVerification VerifyEwf(const std::string& path, bool compute, const VerifyPro
   const bool hasSha1 = libewf_handle_get_sha1_hash(h.handle, sha1.data(), sha1.size(), &error) == 1;
   libewf_error_free(&error);
   result.hashStored = hasMd5 || hasSha1;
+  result.hashes = hasMd5 && hasSha1 ? "MD5 and SHA-1" : hasMd5 ? "MD5" : hasSha1 ? "SHA-1" : "";
   if (!compute || !result.hashStored) return result;
 
   size64_t total = 0;

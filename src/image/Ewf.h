@@ -29,6 +29,7 @@ struct EwfVerification {
   bool hashStored = false;  // the image stores an MD5 or a SHA-1 of its media
   bool checked = false;     // the media was read whole and hashed
   bool matches = false;     // every stored hash equals the computed one
+  std::string hashes;       // the stored ones: "MD5 and SHA-1", "MD5", "SHA-1"; empty when none
   std::string problem;      // why the image could not be read whole
 };
 

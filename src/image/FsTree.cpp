@@ -137,13 +137,17 @@ std::optional<FsEntry> FsTree::Find(const std::vector<std::string>& components) 
   FsEntry at;
   at.address = Root();
   at.kind = EntryKind::Folder;
+  std::vector<TSK_INUM_T> above;  // the folders passed on the way
   for (const std::string& name : components) {
-    // A reused name leads into another file's folder: nothing of its own lies below.
-    if (at.kind != EntryKind::Folder || at.reused) return std::nullopt;
+    // A reused name leads into another file's folder, and a loop back into
+    // a folder passed: nothing of their own lies below.
+    if (at.kind != EntryKind::Folder || at.reused || at.loop) return std::nullopt;
+    above.push_back(at.address);
     const std::shared_ptr<const FsFolder> folder = List(at.address);
     const FsEntry* next = folder->Find(name);
     if (next == nullptr) return std::nullopt;
     at = *next;
+    at.loop = at.kind == EntryKind::Folder && std::find(above.begin(), above.end(), at.address) != above.end();
   }
   return at;
 }

@@ -27,6 +27,9 @@ struct FsEntry {
   // A deleted name whose metadata entry now belongs to another, live file:
   // the bytes it leads to are not this file's.
   bool reused = false;
+  // A folder that is one of the folders above it on the path that led to it
+  // (a filesystem loop): listing it would lead round forever.
+  bool loop = false;
 };
 
 struct FsFolder {
@@ -47,7 +50,8 @@ class FsTree {
   std::shared_ptr<const FsFolder> List(TSK_INUM_T folder);
   // The entry that the components lead to from the root; null when one of
   // them is missing or a component before the last is no folder. An empty
-  // list names the root, which comes back as a folder entry.
+  // list names the root, which comes back as a folder entry. A folder met
+  // again below itself comes back marked loop, and nothing lies below it.
   std::optional<FsEntry> Find(const std::vector<std::string>& components);
 
  private:

@@ -1,11 +1,13 @@
 #include "image/ImageSource.h"
 
 #include "image/Libraries.h"
+#include "image/ReusedBlocks.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "base/HostFiles.h"
 #include "base/Separator.h"
@@ -45,11 +47,16 @@ std::optional<std::vector<std::string>> Components(const std::string& path) {
 }
 
 // A file inside the image, read through its filesystem as that filesystem
-// maps it (a deleted file's blocks as they are still mapped).
+// maps it (a deleted file's blocks as they are still mapped, less those that
+// another file has taken since). Made with the image's lock held.
 class FsReader final : public Tovi::Reader {
  public:
   FsReader(std::shared_ptr<Image> image, TSK_FS_FILE* file, std::uint64_t size, bool deleted)
-      : image_(std::move(image)), file_(file), size_(size), deleted_(deleted) {}
+      : image_(std::move(image)),
+        file_(file),
+        size_(size),
+        deleted_(deleted),
+        reused_(deleted ? FindReusedRanges(file, size) : std::vector<Tovi::ByteRange>{}) {}
   ~FsReader() override {
     std::lock_guard hold(image_->Lock());
     tsk_fs_file_close(file_);
@@ -59,10 +66,18 @@ class FsReader final : public Tovi::Reader {
 
   std::uint64_t Size() const override { return size_; }
   bool Deleted() const override { return deleted_; }
+  std::vector<Tovi::ByteRange> Reused() const override { return reused_; }
 
   std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override {
     if (offset >= size_) return 0;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
+    // A read stops where the first reused range at or after it begins.
+    auto reused = std::upper_bound(reused_.begin(), reused_.end(), offset,
+                                   [](std::uint64_t at, const Tovi::ByteRange& r) { return at < r.end; });
+    if (reused != reused_.end()) {
+      if (reused->start <= offset) return 0;
+      count = static_cast<std::size_t>(std::min<std::uint64_t>(count, reused->start - offset));
+    }
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -83,6 +98,7 @@ class FsReader final : public Tovi::Reader {
   TSK_FS_FILE* file_;
   std::uint64_t size_;
   bool deleted_;
+  std::vector<Tovi::ByteRange> reused_;  // in file order, apart
 };
 
 }  // namespace
@@ -127,7 +143,7 @@ ImageSource::Place ImageSource::Resolve(const std::string& path) const {
 source::Origin ImageSource::OriginOf(const std::string& path) const {
   // An image is read, never verified, while its files are: a check of its
   // stored hash is asked for on its own (merovin-cli images --verify).
-  source::Origin origin{image_->Path(), image_->Format(), image_->Size(), std::nullopt, {}, {}};
+  source::Origin origin{image_->Path(), image_->Format(), image_->Size(), std::nullopt, {}, {}, {}};
   const std::vector<std::string> parts = Components(path).value_or(std::vector<std::string>{});
   if (parts.empty()) return origin;
   origin.volume = parts.front();
@@ -177,6 +193,8 @@ source::Listing ImageSource::List(const std::string& folder, std::size_t limit) 
                     place.volume->problem + ")";
   } else if (place.entry.kind != EntryKind::Folder || place.entry.reused) {
     listing.error = Words(ENOTDIR);
+  } else if (place.entry.loop) {
+    listing.error = "a filesystem loop: this folder is one of the folders that hold it";
   } else {
     const std::shared_ptr<const FsFolder> listed = place.tree->List(place.entry.address);
     listing.listed = listed->listed;

@@ -24,6 +24,7 @@ struct Origin {
   // Whether the container's stored hash was found to match its media; null
   // when it was not checked (or the container stores none).
   std::optional<bool> verified;
+  std::string hashes;     // the stored hashes compared ("MD5 and SHA-1"), when verified is set
   std::string volume;     // "p1", "fs", ...; empty for the container itself
   std::string inside;     // the path within the volume, "/"-separated, from its root ("/" for the root)
 };

@@ -41,6 +41,7 @@ bool OpenViewFile(const std::string& path, Tovi::FileIo& file, ReadOutcome& outc
   outcome.opened = true;
   outcome.fileSize = file.Size();
   outcome.deleted = file.Deleted();
+  outcome.reused = file.Reused();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/FileIo.h"
 #include "records/Layouts.h"
@@ -33,6 +34,8 @@ struct ReadOutcome {
   std::string failure;
   std::uint64_t fileSize = 0;  // when opened
   bool deleted = false;        // its filesystem lists it as deleted (inside a disk image)
+  // The parts of a deleted file that another file took since: never read.
+  std::vector<Tovi::ByteRange> reused;
   // The header record as the view read it from the start of the file:
   // headerSize bytes asked for, of which the file held headerRead. Behind
   // those, the bytes the view put there (zeros, or no block in a block id).
