@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ class FileIo {
   std::uint64_t Size() const;
   // Its filesystem lists the open file as deleted (see Reader::Deleted).
   bool Deleted() const { return reader_ != nullptr && reader_->Deleted(); }
+  // See Reader::Place and Reader::Advise.
+  std::optional<std::uint64_t> Place() const { return reader_ ? reader_->Place() : std::nullopt; }
+  void Advise(ReadAdvice advice, std::uint64_t offset = 0, std::uint64_t length = 0) const {
+    if (reader_) reader_->Advise(advice, offset, length);
+  }
 
  private:
   std::unique_ptr<Reader> reader_;  // null when not open
