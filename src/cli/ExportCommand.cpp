@@ -5,6 +5,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
+#include "cli/Jobs.h"
 #include "export/Export.h"
 #include "export/ExportText.h"
 #include "records/ValueForms.h"
@@ -46,6 +47,7 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
   command->add_option("--format", options.format, "Format of the summary on standard output (default: text)")
       ->check(CLI::IsMember({"text", "json"}));
   command->add_flag("--force", options.force, "Write into an OUTDIR that is not empty, over files of the same name");
+  AddJobsOption(*command, options.jobs);
   command->footer(
       std::string(kTimeHelp) + "\n" + std::string(kBlockIdHelp) +
       "\nWrites per stream the video frames ({GUID}_N.h264, .h265, .mjpeg or .bin by codec), the audio and the "
@@ -68,6 +70,7 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   request.outDir = options.outDir;
   request.stream = options.stream;
   request.force = options.force;
+  request.jobs = options.jobs;
   auto bad = [&](const std::string& what) {
     err << kProgram << ": " << what << "\n";
     return kExitBadUsage;

@@ -15,6 +15,7 @@ struct ExportOptions {
   std::string path, outDir, stream, block, from, to;
   std::string format = "text";  // of the summary: text or json
   bool force = false;
+  unsigned jobs = 0;  // source files hashed at once; 0: one per core
 };
 
 // Adds the subcommand; returns it, so that the caller can tell whether it ran.

@@ -31,6 +31,10 @@ struct ExportRequest {
   std::optional<std::int64_t> from, to;    // chunk times, both ends included
   std::vector<ChunkRef> chunks;            // when given: only these chunks
   bool force = false;                      // overwrite files in a folder that is not empty
+  // Source files hashed at once ahead of the walk, on worker threads; 0: one
+  // per core. The walk and the writing stay in chain order, so the output is
+  // the same whatever the number.
+  unsigned jobs = 0;
 };
 
 struct ExportProgress {
