@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <random>
 #include <vector>
 
 #include "base/Crypto.h"
+#include "bench_frames.h"
 #include "export/Export.h"
 #include "mkdb/Database.h"
 #include "mkdb/Footage.h"
@@ -25,23 +25,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr std::uint32_t kFrameBytes = 340 * 1024;
-
-// Frames of random bytes, as compressed video looks, without the four
-// bytes of a node's size field.
-merovin::mkdb::Footage BigFrames() {
-  merovin::mkdb::Footage clip;
-  Tovi::Guid::Parse("34363248-0000-0010-8000-00AA00389B71", clip.codec);
-  clip.width = 1920, clip.height = 1080;
-  std::mt19937_64 rng(7);
-  for (int i = 0; i < 8; ++i) {
-    merovin::mkdb::FootageFrame frame;
-    frame.encType = i == 0 ? 2 : 3;
-    frame.bytes.resize(kFrameBytes);
-    for (auto& b : frame.bytes) b = static_cast<std::uint8_t>(rng() | 1);  // no zero byte: no 77 either
-    clip.frames.push_back(std::move(frame));
-  }
-  return clip;
-}
 
 std::vector<std::string> DataFiles(const std::string& root) {
   std::vector<std::string> files;
@@ -85,7 +68,7 @@ int main(int argc, char** argv) {
   const std::string root = (work / "db").string();
   if (!fs::exists(work / "db" / "Database")) {
     fs::remove_all(work);
-    const merovin::mkdb::Footage clip = BigFrames();
+    const merovin::mkdb::Footage clip = merovin::bench::MadeUpFrames(kFrameBytes);
     merovin::mkdb::Options options;
     options.streams = 1, options.blocks = 4, options.nodes = 1024, options.footage = &clip;
     merovin::mkdb::DatabaseSummary summary;

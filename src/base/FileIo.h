@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ class FileIo {
   bool Deleted() const { return reader_ != nullptr && reader_->Deleted(); }
   // The parts of the open file that a read stops at (see Reader::Reused).
   std::vector<ByteRange> Reused() const { return reader_ != nullptr ? reader_->Reused() : std::vector<ByteRange>{}; }
+  // See Reader::Place and Reader::Advise.
+  std::optional<std::uint64_t> Place() const { return reader_ ? reader_->Place() : std::nullopt; }
+  void Advise(ReadAdvice advice, std::uint64_t offset = 0, std::uint64_t length = 0) const {
+    if (reader_) reader_->Advise(advice, offset, length);
+  }
 
  private:
   std::unique_ptr<Reader> reader_;  // null when not open

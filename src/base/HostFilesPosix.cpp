@@ -2,6 +2,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +45,36 @@ class HostFile final : public Reader {
         if (errno != EINTR) return std::size_t{0};
       }
     });
+  }
+
+  std::optional<std::uint64_t> Place() const override {
+#ifdef __linux__
+    // The first extent's physical place, as FIEMAP tells it. Files whose
+    // bytes lie inline in their inode, or are not yet placed, tell none.
+    alignas(struct fiemap) unsigned char query[sizeof(struct fiemap) + sizeof(struct fiemap_extent)] = {};
+    auto* map = reinterpret_cast<struct fiemap*>(query);
+    map->fm_start = 0;
+    map->fm_length = ~std::uint64_t{0};
+    map->fm_extent_count = 1;
+    if (::ioctl(fd_, FS_IOC_FIEMAP, map) != 0 || map->fm_mapped_extents == 0) return std::nullopt;
+    const struct fiemap_extent& e = map->fm_extents[0];
+    if (e.fe_flags & (FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DATA_INLINE | FIEMAP_EXTENT_NOT_ALIGNED)) return std::nullopt;
+    return e.fe_physical;
+#else
+    return std::nullopt;
+#endif
+  }
+
+  void Advise(ReadAdvice advice, std::uint64_t offset, std::uint64_t length) const override {
+#if defined(POSIX_FADV_SEQUENTIAL)
+    const int how = advice == ReadAdvice::Sequential ? POSIX_FADV_SEQUENTIAL
+                    : advice == ReadAdvice::WillNeed ? POSIX_FADV_WILLNEED
+                                                     : POSIX_FADV_DONTNEED;
+    if (offset > kMaxPosition || length > kMaxPosition) return;
+    ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), how);
+#else
+    (void)advice, (void)offset, (void)length;
+#endif
   }
 
  private:

@@ -10,6 +10,13 @@
 
 namespace Tovi {
 
+// What a reader is told of the reads to come (read-ahead advice).
+enum class ReadAdvice : std::uint8_t {
+  Sequential,  // read from start to end: read ahead further
+  WillNeed,    // this range is read soon: start reading it
+  DontNeed,    // this range was read and is not read again: leave it out of the cache
+};
+
 // An opened file. Only regular files open, so a reader never blocks or runs
 // forever on a stream. Reads never change the file.
 // Bytes [start, end) of a file.
@@ -36,6 +43,13 @@ class Reader {
   // to another file, in file order, apart: what lies there is no longer this
   // file's, so it is never read as the file.
   virtual std::vector<ByteRange> Reused() const { return {}; }
+  // Where the file's first byte lies on its disk (or in its disk image), in
+  // bytes, when its filesystem tells: reading files in the order of their
+  // places reads the disk in its own order. None when not known.
+  virtual std::optional<std::uint64_t> Place() const { return std::nullopt; }
+  // Advice on the reads to come over [offset, offset + length); length 0:
+  // to the end of the file. Only a hint; readers that cannot use it ignore it.
+  virtual void Advise(ReadAdvice, std::uint64_t /*offset*/, std::uint64_t /*length*/) const {}
 };
 
 enum class EntryKind : std::uint8_t {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "base/DiskOrder.h"
 #include "base/FileIo.h"
+#include "base/OrderedPool.h"
 #include "check/EntryChecks.h"
 #include "check/NodeFitChecks.h"
 #include "check/Reporter.h"
@@ -56,6 +58,7 @@ bool OpenBlockFile(Reporter& r, const db::SchemaEntry& e, kinds::FileKind kind, 
     return false;
   }
   f.opened = true;
+  if (kind == kinds::FileKind::BlobData) f.file.Advise(Tovi::ReadAdvice::Sequential);
   f.size = f.file.Size();
   r.Read(f.size);
   f.header = ReadBlockHeader(f.file);
@@ -216,14 +219,52 @@ std::vector<BlockLink> CheckBlocks(Reporter& r) {
   const auto& blocks = r.Database().Blocks();
   std::vector<BlockLink> links;
   links.reserve(blocks.size());
-  std::unordered_set<std::uint32_t> seen;
-  for (std::size_t i = 0; i < blocks.size() && !r.Cancelled(); ++i) {
-    // A second record of a block id names the same files: schema.duplicate-block
-    // reports it, and its files are checked once.
-    if (seen.insert(blocks[i].id).second) links.push_back(CheckBlock(r, blocks[i]));
+  // A second record of a block id names the same files: schema.duplicate-block
+  // reports it, and its files are checked once, at its first record.
+  std::vector<bool> first(blocks.size(), false);
+  {
+    std::unordered_set<std::uint32_t> seen;
+    for (std::size_t i = 0; i < blocks.size(); ++i) first[i] = seen.insert(blocks[i].id).second;
+  }
+  // Each block is checked on its own with a reporter of its own; its findings
+  // and counts join the whole in schema order.
+  struct Checked {
+    std::optional<BlockLink> link;
+    std::vector<Finding> findings;
+    CheckSummary part;
+    bool cancelled = false;  // not checked: the check was cancelled before
+  };
+  const CheckControl& control = r.Control();
+  auto work = [&](std::size_t i) {
+    Checked out;
+    out.cancelled = r.Cancelled();
+    if (!first[i] || out.cancelled) return out;
+    CheckControl own;
+    own.sink = [&out](const Finding& f) { out.findings.push_back(f); };
+    own.cancel = control.cancel;
+    Reporter part(r.Database(), own);
+    out.link = CheckBlock(part, blocks[i]);
+    out.part = part.Summary();
+    return out;
+  };
+  auto take = [&](std::size_t i, Checked&& checked) {
+    if (checked.cancelled) return false;
+    if (control.sink)
+      for (const Finding& f : checked.findings) control.sink(f);
+    AddUp(r.Summary(), checked.part);
+    if (checked.link) links.push_back(std::move(*checked.link));
     ++r.Summary().blocks;
     r.Progress(i + 1, blocks.size());
-  }
+    return !r.Cancelled();
+  };
+  // Several workers read the data files in the order of their places on the
+  // disk; the results still join in schema order.
+  std::vector<std::size_t> order;
+  if (Tovi::WorkerCount(control.jobs) > 1)
+    order = Tovi::DiskOrder(blocks.size(), [&](std::size_t i) {
+      return r.Database().BlockFilePath(blocks[i].id, kinds::FileKind::BlobData);
+    });
+  Tovi::RunOrdered(blocks.size(), control.jobs, work, take, order);
   return links;
 }
 

@@ -28,6 +28,16 @@ void Reporter::Report(std::string_view id, const std::string& path, std::optiona
   Emit(control_, summary_, id, Relative(path), offset, blockId, std::move(message), database_.Where().type);
 }
 
+void AddUp(CheckSummary& total, const CheckSummary& s) {
+  total.files += s.files;
+  total.bytes += s.bytes;
+  total.blocks += s.blocks;
+  total.errors += s.errors;
+  total.warnings += s.warnings;
+  total.bytesLost += s.bytesLost;
+  total.timeLost = db::AddSaturating(total.timeLost, s.timeLost);
+}
+
 std::string BlockText(std::uint32_t id) { return id == records::kNoBlockId ? "none" : FormatBlockId(id); }
 
 CheckSummary CheckDatabase(const db::Database& database, const CheckControl& control) {
@@ -59,13 +69,7 @@ CheckSummary CheckTree(const db::Tree& tree, const CheckControl& control) {
         control.progress({total.blocks + p.blocksDone, blocksTotal, total.bytes + p.bytes});
       };
     const CheckSummary s = CheckDatabase(database, part);
-    total.files += s.files;
-    total.bytes += s.bytes;
-    total.blocks += s.blocks;
-    total.errors += s.errors;
-    total.warnings += s.warnings;
-    total.bytesLost += s.bytesLost;
-    total.timeLost = db::AddSaturating(total.timeLost, s.timeLost);
+    AddUp(total, s);
     total.cancelled = s.cancelled;
     if (s.cancelled) break;
   }

@@ -45,6 +45,10 @@ struct CheckControl {
   std::function<void(const Finding&)> sink;               // every finding, as found
   std::function<void(const CheckProgress&)> progress;     // after each block (optional)
   const std::atomic<bool>* cancel = nullptr;              // set to stop soon (optional)
+  // Blocks checked at once on worker threads; 0: one per core. Findings,
+  // progress and summary come out as one thread gives them, on the caller's
+  // thread.
+  unsigned jobs = 0;
 };
 
 CheckSummary CheckDatabase(const db::Database& database, const CheckControl& control);

@@ -14,6 +14,7 @@ class Reporter {
   Reporter(const db::Database& database, const CheckControl& control) : database_(database), control_(control) {}
 
   const db::Database& Database() const { return database_; }
+  const CheckControl& Control() const { return control_; }
   std::string Relative(const std::string& path) const { return database_.Relative(path); }
   CheckSummary& Summary() { return summary_; }
   bool Cancelled() const { return control_.cancel && control_.cancel->load(std::memory_order_relaxed); }
@@ -35,6 +36,9 @@ class Reporter {
   const CheckControl& control_;
   CheckSummary summary_;
 };
+
+// Adds a part's counts to the total (not cancelled: the caller decides).
+void AddUp(CheckSummary& total, const CheckSummary& part);
 
 // What the block check keeps of each block for the chain and
 // last-write-block checks: the links of one header (the data file's, else

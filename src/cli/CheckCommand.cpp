@@ -6,6 +6,7 @@
 #include "check/CheckText.h"
 #include "check/Checker.h"
 #include "cli/Cli.h"
+#include "cli/Jobs.h"
 #include "cli/Printers.h"
 #include "records/ValueForms.h"
 
@@ -105,6 +106,7 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   cmd->add_option("--format", options.format, "Output format (default: text)")
       ->check(CLI::IsMember({"text", "csv", "json"}));
   cmd->add_flag("--errors-only", options.errorsOnly, "Print only the error findings (the summary counts all)");
+  AddJobsOption(*cmd, options.jobs);
   cmd->footer(CheckTable() +
               "\nSeveral types: where PATH is the root or the Database folder of a tree holding several type "
               "folders, every type is checked; each finding then carries its type 1 to 4 (JSON: \"type\"; CSV: a "
@@ -125,6 +127,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, 
   printer.Begin(root);
   check::CheckControl control;
   control.sink = [&](const Finding& f) { printer.Print(f); };
+  control.jobs = options.jobs;
   if (showProgress)
     control.progress = [&](const check::CheckProgress& p) {
       err << "\rchecking block " << p.blocksDone << " of " << p.blocksTotal << ", "

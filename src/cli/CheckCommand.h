@@ -17,6 +17,7 @@ struct CheckOptions {
   std::string path;
   std::string format = "text";
   bool errorsOnly = false;
+  unsigned jobs = 0;  // blocks at once; 0: one per core
 };
 
 // Adds the subcommand to app; returns it, so the caller can tell whether it

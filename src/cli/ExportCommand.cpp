@@ -6,6 +6,7 @@
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
 #include "cli/ImagesCommand.h"
+#include "cli/Jobs.h"
 #include "export/Export.h"
 #include "export/ExportText.h"
 #include "records/ValueForms.h"
@@ -50,6 +51,7 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
   command->add_flag("--verify-image", options.verifyImage,
                     "When PATH lies in a disk image that stores its hash (EWF), read the whole image first and "
                     "compare; the report and manifest give the outcome (without it: not verified)");
+  AddJobsOption(*command, options.jobs);
   command->footer(
       std::string(kTimeHelp) + "\n" + std::string(kBlockIdHelp) +
       "\nWrites per stream the video frames ({GUID}_N.h264, .h265, .mjpeg or .bin by codec), the audio and the "
@@ -72,6 +74,7 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   request.outDir = options.outDir;
   request.stream = options.stream;
   request.force = options.force;
+  request.jobs = options.jobs;
   auto bad = [&](const std::string& what) {
     err << kProgram << ": " << what << "\n";
     return kExitBadUsage;

@@ -16,6 +16,7 @@ struct ExportOptions {
   std::string format = "text";  // of the summary: text or json
   bool force = false;
   bool verifyImage = false;  // compare the disk image holding PATH with its stored hash first
+  unsigned jobs = 0;  // source files hashed at once; 0: one per core
 };
 
 // Adds the subcommand; returns it, so that the caller can tell whether it ran.

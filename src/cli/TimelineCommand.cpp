@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
+#include "cli/Jobs.h"
 #include "database/Database.h"
 #include "timeline/TimeText.h"
 
@@ -33,6 +34,7 @@ CLI::App* AddTimelineCommand(CLI::App& app, TimelineArgs& args) {
   command->add_option("--from", args.from, "Only what lies at or after TIME")->type_name("TIME");
   command->add_option("--to", args.to, "Only what lies at or before TIME")->type_name("TIME");
   command->add_flag("--events", args.events, "Also list the events (motion, alarm, other kinds) of the timeline files");
+  AddJobsOption(*command, args.jobs);
   command->footer(
       std::string(kTimeHelp) +
       "\nThe overview comes from the schema file; the damaged ranges from the data files (broken chunk nodes, "
@@ -76,7 +78,9 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
   // Each type's streams in the order of their texts, type after type. With
   // several types, a type that cannot be read is said and counts as damage;
   // the others are read.
-  const timeline::TreeTimeline read = timeline::BuildTreeTimeline(*tree, options, args.events);
+  timeline::ReadControl control;
+  control.jobs = args.jobs;
+  const timeline::TreeTimeline read = timeline::BuildTreeTimeline(*tree, options, args.events, control);
   const timeline::Timeline& line = read.timeline;
   for (const db::Tree::Unread& unread : read.unread)
     err << kProgram << ": " << (tree->SeveralTypes() ? unread.where->schemaFile : args.path) << ": " << unread.why

@@ -20,6 +20,7 @@ struct TimelineArgs {
   std::string from, to;
   bool events = false;
   bool types = false;  // several database types: each stream names its type
+  unsigned jobs = 0;   // blocks read at once; 0: one per core
 };
 
 // Adds the subcommand; its options fill args.

@@ -36,6 +36,10 @@ struct ExportRequest {
   // report and manifest say so; without it they say it was not verified.
   std::optional<bool> imageVerified;
   std::string imageHashes;
+  // Source files hashed at once ahead of the walk, on worker threads; 0: one
+  // per core. The walk and the writing stay in chain order, so the output is
+  // the same whatever the number.
+  unsigned jobs = 0;
 };
 
 struct ExportProgress {

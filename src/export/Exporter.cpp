@@ -4,7 +4,9 @@
 #include <future>
 #include <span>
 
+#include "base/DiskOrder.h"
 #include "base/FileIo.h"
+#include "base/OrderedPool.h"
 #include "database/ChunkFit.h"
 #include "database/DataDamage.h"
 #include "database/Database.h"
@@ -210,7 +212,14 @@ void AddDamage(Run& run, const std::string& stream, const std::string& relative,
   run.Line(row);
 }
 
-void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
+// The SHA-256 of a source file, or empty when it cannot be read.
+std::string SourceHash(const std::string& path) {
+  auto hash = HashFile(path);
+  return hash ? hash->sha256 : std::string();
+}
+
+// sourceHash gives the data file's hash, taken while or before the walk reads.
+void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key, std::future<std::string> sourceHash) {
   const std::string path = run.database->BlockFilePath(block, kinds::FileKind::BlobData);
   const std::string relative = run.database->Relative(path);
   const std::string stream = FormatStreamId(key.guid, key.index);
@@ -226,11 +235,13 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
         AddDamage(run, stream, relative, block, range);
     return;
   }
-  // The source file's hash is taken on another thread while the walk reads.
-  auto sourceHash = std::async(std::launch::async, [path] {
-    auto hash = HashFile(path);
-    return hash ? hash->sha256 : std::string();
-  });
+  // Read once from start to end, then left out of the page cache: footage
+  // that is only hashed and copied would push out what is worth keeping.
+  file.Advise(Tovi::ReadAdvice::Sequential);
+  struct DropBehind {
+    const Tovi::FileIo& file;
+    ~DropBehind() { file.Advise(Tovi::ReadAdvice::DontNeed); }
+  } dropBehind{file};
   const std::uint64_t size = file.Size();
   const std::int32_t lastNode = ReadBlockHeader(file).LastNodeOffset();
   BlockExport exporter(run, file, size, lastNode, block, stream, relative, (run.types ? "type" + std::to_string(run.Type()) + "_" : std::string()) + StreamFileStem(key));
@@ -315,19 +326,56 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
     return Fail(ExportStatus::WriteFailed, "cannot write into the output folder " + request.outDir);
   run.Tell(0, true);
 
-  for (const TypeJobs& type : types) {
-    run.database = type.database;
+  // Every job's blocks in order; a job without blocks still says its problems.
+  struct Item {
+    const db::Database* database;
+    const StreamJob* job;
+    std::optional<std::uint32_t> block;
+    bool first;  // the job's first item
+  };
+  std::vector<Item> items;
+  for (const TypeJobs& type : types)
     for (const StreamJob& job : type.jobs) {
-      for (const std::string& problem : job.problems) run.Problem(run.StreamPlace(job.key), problem);
-      for (std::uint32_t block : job.blocks) {
-        if (run.Cancelled() || run.writeFailed) break;
-        run.told.block = block;
-        ExportBlock(run, block, job.key);
-        run.walkedBefore += run.log.sources.back().size;
-        run.Tell(run.walkedBefore, true);
-      }
+      if (job.blocks.empty()) items.push_back({type.database, &job, std::nullopt, true});
+      for (std::size_t b = 0; b < job.blocks.size(); ++b) items.push_back({type.database, &job, job.blocks[b], b == 0});
     }
-  }
+  // The source files are hashed on the workers ahead of the walk, which reads
+  // and writes in order on this thread; with one job each file is hashed on
+  // another thread while the walk reads it.
+  const bool ahead = Tovi::WorkerCount(request.jobs) > 1;
+  std::atomic<bool> stopped{false};  // cancelled or a write failed: no more hashing
+  auto hashing = [&](std::size_t i) -> std::future<std::string> {
+    const Item& item = items[i];
+    if (!item.block || stopped.load(std::memory_order_relaxed) || run.Cancelled()) return {};
+    std::string path = item.database->BlockFilePath(*item.block, kinds::FileKind::BlobData);
+    if (!ahead) return std::async(std::launch::async, [path = std::move(path)] { return SourceHash(path); });
+    std::promise<std::string> hash;
+    hash.set_value(SourceHash(path));
+    return hash.get_future();
+  };
+  auto walking = [&](std::size_t i, std::future<std::string>&& hash) {
+    const Item& item = items[i];
+    run.database = item.database;
+    if (item.first)
+      for (const std::string& problem : item.job->problems) run.Problem(run.StreamPlace(item.job->key), problem);
+    if (!item.block || run.Cancelled() || run.writeFailed || !hash.valid()) {
+      if (run.Cancelled() || run.writeFailed) stopped = true;
+      return true;
+    }
+    run.told.block = *item.block;
+    ExportBlock(run, *item.block, item.job->key, std::move(hash));
+    run.walkedBefore += run.log.sources.back().size;
+    run.Tell(run.walkedBefore, true);
+    return true;
+  };
+  // The workers hash the files in the order of their places on the disk.
+  std::vector<std::size_t> order;
+  if (ahead)
+    order = Tovi::DiskOrder(items.size(), [&](std::size_t i) {
+      return items[i].block ? items[i].database->BlockFilePath(*items[i].block, kinds::FileKind::BlobData)
+                            : std::string();
+    });
+  Tovi::RunOrdered(items.size(), request.jobs, hashing, walking, order);
   ExportSummary& summary = run.summary;
   summary.problems = run.log.problems.size();
   if (run.Cancelled()) summary.status = ExportStatus::Cancelled;

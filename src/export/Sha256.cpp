@@ -32,6 +32,7 @@ std::string Sha256Hex(const void* data, std::size_t size) {
 std::optional<FileHash> HashFile(const std::string& path) {
   Tovi::FileIo file;
   if (!file.Open(path)) return std::nullopt;
+  file.Advise(Tovi::ReadAdvice::Sequential);
   Sha256 hash;
   FileHash result;
   std::vector<std::uint8_t> piece(kHashPiece);

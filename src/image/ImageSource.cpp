@@ -68,6 +68,27 @@ class FsReader final : public Tovi::Reader {
   bool Deleted() const override { return deleted_; }
   std::vector<Tovi::ByteRange> Reused() const override { return reused_; }
 
+  // The image offset of the file's first block that its filesystem maps.
+  std::optional<std::uint64_t> Place() const override {
+    std::lock_guard hold(image_->Lock());
+    struct First {
+      std::optional<TSK_DADDR_T> block;
+    } first;
+    const auto visit = [](TSK_FS_FILE*, TSK_OFF_T, TSK_DADDR_T addr, char*, size_t, TSK_FS_BLOCK_FLAG_ENUM flags,
+                          void* ptr) {
+      // Resident, compressed or sparse bytes have no place of their own.
+      if ((flags & (TSK_FS_BLOCK_FLAG_RES | TSK_FS_BLOCK_FLAG_COMP | TSK_FS_BLOCK_FLAG_SPARSE)) == 0 && addr != 0)
+        static_cast<First*>(ptr)->block = addr;
+      return TSK_WALK_STOP;
+    };
+    const auto walkFlags = static_cast<TSK_FS_FILE_WALK_FLAG_ENUM>(TSK_FS_FILE_WALK_FLAG_AONLY |
+                                                                   TSK_FS_FILE_WALK_FLAG_NOSPARSE);
+    if (tsk_fs_file_walk(file_, walkFlags, visit, &first) != 0) tsk_error_reset();
+    const TSK_FS_INFO* fs = file_->fs_info;
+    if (!first.block || fs == nullptr) return std::nullopt;
+    return static_cast<std::uint64_t>(fs->offset) + static_cast<std::uint64_t>(*first.block) * fs->block_size;
+  }
+
   std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override {
     if (offset >= size_) return 0;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));

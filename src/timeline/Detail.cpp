@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "base/DiskOrder.h"
 #include "base/FileIo.h"
+#include "base/OrderedPool.h"
 #include "database/DataDamage.h"
 #include "records/Access.h"
 #include "timeline/Timeline.h"
@@ -35,10 +37,44 @@ bool ReadTimelineEntries(const std::string& path, std::vector<Entry>& entries) {
   return true;
 }
 
+bool Cancelled(const ReadControl& control) { return control.cancel && control.cancel->load(std::memory_order_relaxed); }
+
 // After each block: false when the read is to stop.
 bool BlockDone(const ReadControl& control) {
   if (control.onBlock) control.onBlock();
-  return !(control.cancel && control.cancel->load(std::memory_order_relaxed));
+  return !Cancelled(control);
+}
+
+// What was read of one block on a worker; none when the read was cancelled
+// before it (and after the first block).
+template <class T>
+using Read = std::optional<T>;
+
+// Reads each of the stream's blocks with read(block) on the workers, in the
+// order of the places of their files of the kind on the disk, and hands the
+// results to take(block, result) in the stream's block order.
+template <class ReadBlock, class TakeBlock>
+void ForEachBlock(const db::Database& database, kinds::FileKind kind, const StreamTimeline& stream,
+                  const ReadControl& control, ReadBlock&& read, TakeBlock&& take) {
+  using Result = decltype(read(stream.blocks[0]));
+  std::vector<std::size_t> order;
+  if (Tovi::WorkerCount(control.jobs) > 1)
+    order = Tovi::DiskOrder(stream.blocks.size(),
+                            [&](std::size_t i) { return database.BlockFilePath(stream.blocks[i].id, kind); });
+  Tovi::RunOrdered(
+      stream.blocks.size(), control.jobs,
+      [&](std::size_t i) -> Read<Result> {
+        // As one thread does, the first block is read even when the read
+        // was cancelled before it.
+        if (i > 0 && Cancelled(control)) return std::nullopt;
+        return read(stream.blocks[i]);
+      },
+      [&](std::size_t i, Read<Result>&& result) {
+        if (!result) return false;
+        take(stream.blocks[i], std::move(*result));
+        return BlockDone(control);
+      },
+      order);
 }
 
 // Remembers the whole node whose time lies nearest to a wanted time.
@@ -76,16 +112,24 @@ void ReadEvents(const db::Database& database, StreamTimeline& stream, const Opti
   stream.missingTimelineFiles.clear();
   // Per kind, the entries in time order; runs within the minimum gap join.
   std::map<std::uint32_t, std::vector<Event>> byKind;
-  std::vector<Entry> entries;
-  for (const BlockSpan& block : stream.blocks) {
-    const std::string path = database.BlockFilePath(block.id, kinds::FileKind::BlobTimeline);
-    entries.clear();
-    if (!ReadTimelineEntries(path, entries))
-      stream.missingTimelineFiles.push_back(database.Relative(path));
-    for (const Entry& e : entries)
-      if (e.recType != records::kRecNormal) byKind[e.recType].push_back({e.time, e.recType, block.id});
-    if (!BlockDone(control)) break;
-  }
+  struct Entries {
+    std::vector<Entry> entries;
+    bool opened = false;
+  };
+  ForEachBlock(
+      database, kinds::FileKind::BlobTimeline, stream, control,
+      [&](const BlockSpan& block) {
+        Entries read;
+        read.opened = ReadTimelineEntries(database.BlockFilePath(block.id, kinds::FileKind::BlobTimeline), read.entries);
+        return read;
+      },
+      [&](const BlockSpan& block, Entries&& read) {
+        if (!read.opened)
+          stream.missingTimelineFiles.push_back(
+              database.Relative(database.BlockFilePath(block.id, kinds::FileKind::BlobTimeline)));
+        for (const Entry& e : read.entries)
+          if (e.recType != records::kRecNormal) byKind[e.recType].push_back({e.time, e.recType, block.id});
+      });
   for (auto& [kind, events] : byKind) {
     SortByStart(events);
     for (const Event& e : events) {
@@ -103,18 +147,22 @@ void ReadEvents(const db::Database& database, StreamTimeline& stream, const Opti
 void ReadDamage(const db::Database& database, StreamTimeline& stream, const Options& options,
                 const ReadControl& control) {
   stream.damaged.clear();
-  for (const BlockSpan& block : stream.blocks) {
-    const std::string path = database.BlockFilePath(block.id, kinds::FileKind::BlobData);
-    const db::SchemaEntry& record = database.Blocks()[block.schemaIndex];
-    const db::DataFileDamage damage = db::ReadDataDamage(path, record.startTime, record.endTime);
-    for (const db::DamagedRange& r : damage.ranges) {
-      if (!r.Touches(options.window.start, options.window.end)) continue;
-      DamagedTime d{{r.lostFrom, r.lostTo}, r.reason, block.id, database.Relative(path), r.start, r.Bytes()};
-      Clip(d.time, options.window);
-      stream.damaged.push_back(std::move(d));
-    }
-    if (!BlockDone(control)) break;
-  }
+  ForEachBlock(
+      database, kinds::FileKind::BlobData, stream, control,
+      [&](const BlockSpan& block) {
+        const db::SchemaEntry& record = database.Blocks()[block.schemaIndex];
+        return db::ReadDataDamage(database.BlockFilePath(block.id, kinds::FileKind::BlobData), record.startTime,
+                                  record.endTime);
+      },
+      [&](const BlockSpan& block, db::DataFileDamage&& damage) {
+        const std::string file = database.Relative(database.BlockFilePath(block.id, kinds::FileKind::BlobData));
+        for (const db::DamagedRange& r : damage.ranges) {
+          if (!r.Touches(options.window.start, options.window.end)) continue;
+          DamagedTime d{{r.lostFrom, r.lostTo}, r.reason, block.id, file, r.start, r.Bytes()};
+          Clip(d.time, options.window);
+          stream.damaged.push_back(std::move(d));
+        }
+      });
   SortByStart(stream.damaged);
 }
 

@@ -115,7 +115,10 @@ StreamTimeline BuildStream(const db::Database& database, const db::Database::Str
 // what was read so far.
 struct ReadControl {
   const std::atomic<bool>* cancel = nullptr;
-  std::function<void()> onBlock;
+  std::function<void()> onBlock;  // on the caller's thread
+  // Blocks read at once on worker threads; 0: one per core. What is read
+  // is the same whatever the number.
+  unsigned jobs = 0;
 };
 
 // Reads the stream's timeline files (events) or data files (damage).
