@@ -11,6 +11,7 @@
 #include "export/ChunkFields.h"
 #include "export/Export.h"
 #include "export/ExportLog.h"
+#include "export/LeadIn.h"
 #include "export/OutputFolder.h"
 #include "export/Selection.h"
 #include "records/Access.h"
@@ -46,6 +47,10 @@ struct Run {
   ExportProgress told;
   std::uint64_t walkedBefore = 0;  // bytes of the data files walked before this one
   bool writeFailed = false;
+  // The chunks added in front of the current stream's first chunk asked
+  // for, and whether the block walked holds only such chunks.
+  std::vector<LeadInSpan> leadIn;
+  bool leadInOnly = false;
 
   bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
   void Tell(std::uint64_t done, bool always) {
@@ -106,6 +111,14 @@ class BlockExport : public ChunkVisitor {
 
  private:
   bool Chosen(const WalkedNode& node) {
+    beforeRange_ = false;
+    if (!run_.leadInOnly && Asked(node)) return true;
+    beforeRange_ = std::any_of(run_.leadIn.begin(), run_.leadIn.end(),
+                               [&](const LeadInSpan& span) { return span.Holds(block_, node.start); });
+    return beforeRange_;
+  }
+
+  bool Asked(const WalkedNode& node) {
     const std::int64_t time = records::GetS64(node.row.data(), Node::Time);
     if (!TimeChosen(run_.request.from, run_.request.to, time)) return false;
     if (run_.request.chunks.empty()) return true;
@@ -144,6 +157,7 @@ class BlockExport : public ChunkVisitor {
     row.videoSize = video, row.streamCount = fields.streamCount, row.audioSize = audio, row.metaSize = meta;
     row.codec = fields.codec;
     row.frameKind = fields.frameKind;
+    row.beforeRange = beforeRange_;
 
     // A chunk whose sizes or counts do not fit is skipped; one whose link
     // alone does not is taken as its sizes say, and the link is reported.
@@ -164,6 +178,7 @@ class BlockExport : public ChunkVisitor {
       if (whole) {
         row.exported = true;
         ++run_.summary.chunksExported;
+        if (beforeRange_) ++run_.summary.chunksBeforeRange;
         run_.summary.bytesExported += fields.PayloadBytes();
       } else {
         row.reason = "the file ended within the payload while it was read; the bytes it held were written";
@@ -184,6 +199,7 @@ class BlockExport : public ChunkVisitor {
   std::string stream_, relative_, stem_;
   std::vector<std::uint64_t> wanted_, found_;
   std::optional<std::int64_t> lastTime_;  // of the last whole node walked
+  bool beforeRange_ = false;              // the chunk being exported is in the lead-in
 };
 
 // A damaged range matters to the request when its lost time lies in the
@@ -221,7 +237,7 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
     run.log.sources.push_back(DescribeSource(path, relative, ""));
     run.Problem(relative, "the data file of block " + FormatBlockId(block) + " cannot be opened; its chunks are missing");
     ++run.summary.chunksSkipped;
-    if (run.request.chunks.empty())
+    if (run.request.chunks.empty() && !run.leadInOnly)
       for (const db::DamagedRange& range : db::WalkDataDamage(path, file, false, blockStart, blockEnd).ranges)
         AddDamage(run, stream, relative, block, range);
     return;
@@ -237,7 +253,7 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key) {
   const db::DataFileDamage damage = db::WalkDataDamage(path, file, true, blockStart, blockEnd, &exporter);
   run.log.sources.push_back(DescribeSource(path, relative, sourceHash.get()));
 
-  if (damage.walk.end == WalkEnd::Stopped) return;
+  if (damage.walk.end == WalkEnd::Stopped || run.leadInOnly) return;
   if (!run.request.chunks.empty()) {
     for (std::uint64_t offset : exporter.Missing()) {
       ManifestRow row = RowAt(stream, relative, block, offset);
@@ -268,6 +284,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   struct TypeJobs {
     const db::Database* database;
     std::vector<StreamJob> jobs;
+    std::vector<LeadIn> leads;  // one per job
   };
   const std::vector<db::Tree::Unread> unread = tree->Unreadable();
   if (!unread.empty() && !tree->SeveralTypes())
@@ -276,7 +293,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   bool anyJob = false;
   for (const db::Database& database : tree->types) {
     if (!database.Schema().Usable()) continue;
-    types.push_back({&database, SelectStreams(database, request.stream, request.block)});
+    types.push_back({&database, SelectStreams(database, request.stream, request.block), {}});
     anyJob = anyJob || !types.back().jobs.empty();
   }
   if (types.empty()) return Fail(ExportStatus::NoDatabase, request.source + ": " + db::kSchemaCut);
@@ -293,7 +310,16 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   run.log.databaseRoot = tree->root;
   run.log.origin = source::OriginOf(tree->root);
   for (const db::Tree::Unread& type : unread) run.Problem(type.where->Relative(type.where->schemaFile), type.why);
-  for (const TypeJobs& type : types) {
+  for (TypeJobs& type : types) {
+    for (const StreamJob& job : type.jobs) {
+      type.leads.push_back(FindLeadIn(*type.database, job, request));
+      for (const LeadInSpan& span : type.leads.back().spans) {
+        Tovi::FileIo file;
+        const bool added = std::find(job.blocks.begin(), job.blocks.end(), span.block) == job.blocks.end();
+        if (added && file.Open(type.database->BlockFilePath(span.block, kinds::FileKind::BlobData)))
+          run.told.total += file.Size();
+      }
+    }
     if (run.types) run.log.types.push_back(type.database->Where().type);
     const std::string schema = type.database->Where().schemaFile;
     auto schemaHash = HashFile(schema);
@@ -308,16 +334,24 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   run.manifest = out.File(kManifestName);
   const std::string header = ManifestHeader(run.types, run.log.origin ? &*run.log.origin : nullptr);
   if (!run.manifest || !run.manifest->Write(header.data(), header.size()))
-    return Fail(ExportStatus::WriteFailed, "cannot write into the output folder " + request.outDir);
+    return Fail(ExportStatus::WriteFailed, "cannot write " + (out.Failure().empty() ? request.outDir : out.Failure()));
   run.Tell(0, true);
 
   for (const TypeJobs& type : types) {
     run.database = type.database;
-    for (const StreamJob& job : type.jobs) {
+    for (std::size_t j = 0; j < type.jobs.size(); ++j) {
+      const StreamJob& job = type.jobs[j];
+      const LeadIn& lead = type.leads[j];
       for (const std::string& problem : job.problems) run.Problem(run.StreamPlace(job.key), problem);
-      for (std::uint32_t block : job.blocks) {
+      if (!lead.missing.empty()) {
+        run.Problem(run.StreamPlace(job.key), lead.missing);
+        run.summary.notices.push_back(run.StreamPlace(job.key) + ": " + lead.missing);
+      }
+      run.leadIn = lead.spans;
+      for (std::uint32_t block : BlocksWithLeadIn(job.blocks, lead)) {
         if (run.Cancelled() || run.writeFailed) break;
         run.told.block = block;
+        run.leadInOnly = std::find(job.blocks.begin(), job.blocks.end(), block) == job.blocks.end();
         ExportBlock(run, block, job.key);
         run.walkedBefore += run.log.sources.back().size;
         run.Tell(run.walkedBefore, true);
@@ -339,11 +373,14 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   bool ok = !run.writeFailed && out.CloseAll();
   ok = ok && out.WriteText(kReportName, ReportText(request, run.log, summary, out.Files()));
   ok = out.Finish() && ok;
-  for (const OutputFolder::Written& w : out.Files()) summary.files.push_back(w.name);
-  summary.files.push_back(kSumsName);
+  // Only what was written whole is named as written.
+  for (const OutputFolder::Written& w : out.Files())
+    if (w.whole) summary.files.push_back(w.name);
+  if (out.SumsWritten()) summary.files.push_back(kSumsName);
   if (!ok) {
     summary.status = ExportStatus::WriteFailed;
-    summary.message = "an output file could not be written in " + request.outDir;
+    summary.message = out.Failure().empty() ? "an output file could not be written in " + request.outDir
+                                            : "cannot write " + out.Failure();
   }
   return summary;
 }
