@@ -2,9 +2,13 @@
 // puts the clip's frames into the chunks, and the export gets them out again
 // byte for byte, with hashes, through damage, without touching the database.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +17,7 @@
 
 #include "cli/Cli.h"
 #include "export/Export.h"
+#include "export/ExportText.h"
 #include "export/Sha256.h"
 #include "mkdb/Database.h"
 #include "mkdb/Footage.h"
@@ -318,7 +323,8 @@ TEST(FootageExport, RequestsPickTheirChunksOrFailClearly) {
     int status;
     int chunks;  // manifest lines, when the export ran
   } cases[] = {
-      {"one block", {"--block", block}, 0, 40},
+      // With the 7 chunks from the key frame in the block before it.
+      {"one block", {"--block", block}, 0, 40 + 7},
       {"a stream by GUID and index", {"--stream", "STREAM, 1"}, 0, 80},
       {"a stream by GUID alone", {"--stream", "STREAM"}, 0, 160},
       // Stream 0: frames at 0 to 200 ms and audio at 100 ms; stream 1: frames at 7 to 167 ms.
@@ -392,6 +398,15 @@ TEST(FootageExport, AFailedWriteFailsTheExport) {
     request.force = true;
     const footage::ExportSummary failed = footage::ExportFootage(request);
     EXPECT_EQ(failed.status, footage::ExportStatus::WriteFailed) << name;
+    // The message names the file and the system's reason; the summary says
+    // nothing was written or checked that was not.
+    EXPECT_EQ(failed.message, "cannot write " + request.outDir + "/" + name + ": No space left on device");
+    EXPECT_EQ(std::count(failed.files.begin(), failed.files.end(), name), 0) << name;
+    const std::string text = footage::SummaryText(failed, request.outDir);
+    EXPECT_EQ(text.find("FAILED:   " + failed.message + "\n"), 0u) << text;
+    EXPECT_EQ(text.find("exported:"), std::string::npos) << text;
+    EXPECT_NE(text.find(" is incomplete: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("checked by") != std::string::npos, name != footage::kSumsName) << text;
   }
 }
 
@@ -413,15 +428,19 @@ TEST(FootageExport, ChosenChunks) {
   const footage::ExportSummary summary =
       footage::ExportFootage(request, [&](const footage::ExportProgress& p) { told.push_back(p); });
   EXPECT_EQ(summary.status, footage::ExportStatus::Done);
-  EXPECT_EQ(summary.chunksExported, 3u);
+  EXPECT_EQ(summary.chunksExported, 4u);  // the first chosen is no key frame: the one before it is
+  EXPECT_EQ(summary.chunksBeforeRange, 1u);
   EXPECT_EQ(summary.chunksSkipped, 1u);
   ASSERT_FALSE(told.empty());
   EXPECT_EQ(told.back().done, told.back().total);
   const auto chosen = Manifest(request.outDir);
-  ASSERT_EQ(chosen.size(), 5u);
-  for (int i = 1; i <= 3; ++i)
-    EXPECT_EQ(chosen[i][Column(chosen, "payloadSha256")], manifest[i == 1 ? 2 : i == 2 ? 5 : 9][Column(manifest, "payloadSha256")]);
-  EXPECT_EQ(chosen[4][Column(chosen, "reason")], "no whole chunk node stands at this offset");
+  ASSERT_EQ(chosen.size(), 6u);
+  const int rows[] = {1, 2, 5, 9};
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(chosen[i][Column(chosen, "payloadSha256")], manifest[rows[i - 1]][Column(manifest, "payloadSha256")]);
+    EXPECT_EQ(chosen[i][Column(chosen, "beforeRange")], i == 1 ? "true" : "false");
+  }
+  EXPECT_EQ(chosen[5][Column(chosen, "reason")], "no whole chunk node stands at this offset");
 
   std::atomic<bool> cancel{true};
   request.outDir = db.dir.Join("cancelled");
@@ -487,6 +506,149 @@ TEST(FootageExport, HostileSizesAndLoopsAreReported) {
   }
   EXPECT_NE(report.find("back into itself"), std::string::npos) << report;
   EXPECT_NE(run.out.find("skipped:  2 chunks, 1 damaged ranges"), std::string::npos) << run.out;
+}
+
+// The time and the data file position of the first stream's video chunk
+// number n (from 0), by the manifest of the whole export.
+struct VideoChunkAt {
+  std::string stream, file, time;
+  std::uint64_t frameAt = 0;  // where its frame bytes begin in the data file
+};
+VideoChunkAt FirstStreamVideoChunk(const std::vector<std::vector<std::string>>& manifest, int n) {
+  const std::string stream = manifest[1][Column(manifest, "stream")];
+  for (std::size_t i = 1; i < manifest.size(); ++i) {
+    const auto& row = manifest[i];
+    if (row[Column(manifest, "stream")] != stream || row[Column(manifest, "output")].empty() || n-- > 0) continue;
+    return {stream, row[Column(manifest, "file")], row[Column(manifest, "time")],
+            std::stoull(row[Column(manifest, "offset")]) + records::ChunkNode::kSize +
+                std::stoull(row[Column(manifest, "uVideoStreamCount")]) * VideoStreamInfo::kSize};
+  }
+  ADD_FAILURE() << "no video chunk " << n;
+  return {};
+}
+
+// An export from the middle of a group of pictures starts at the key frame
+// before it, in the block before where it must, and decodes without an
+// error; the chunks added are marked in the manifest and counted.
+TEST(FootageExport, RangesStartAtTheirKeyFrame) {
+  const std::string ffprobe = OnPath("ffprobe");
+  FootageDatabase db;
+  const std::string all = db.dir.Join("all");
+  ASSERT_EQ(Export({db.root, all}).status, 0);
+  const auto whole = Manifest(all);
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    int before;  // chunks added in front
+  } cases[] = {
+      // Frame 30 of the clip, first of the block; the key frame is frame 25.
+      {"a block", {"--block", "00010002"}, 7},
+      // Frame 10; frame 0 is the key frame. The other stream starts later in its group.
+      {"a time range", {"--from", FirstStreamVideoChunk(whole, 10).time}, 13 + 10},
+      {"a time range of one stream", {"--from", FirstStreamVideoChunk(whole, 10).time, "--stream", whole[1][0]}, 13},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {db.root, db.dir.Join(std::string("out-") + c.name)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun run = Export(args);
+    ASSERT_EQ(run.status, 0) << c.name << "\n" << run.out << run.err;
+    EXPECT_NE(run.out.find("(" + std::to_string(c.before) + " chunks before the range, from its key frame)"),
+              std::string::npos) << c.name << "\n" << run.out;
+    const auto manifest = Manifest(args[1]);
+    std::map<std::string, int> frames;       // per output file
+    std::map<std::string, bool> inRange;     // a chunk asked for was met
+    int before = 0;
+    for (std::size_t i = 1; i < manifest.size(); ++i) {
+      const auto& row = manifest[i];
+      const std::string output = row[Column(manifest, "output")], stream = row[Column(manifest, "stream")];
+      const bool added = row[Column(manifest, "beforeRange")] == "true";
+      before += added;
+      EXPECT_FALSE(added && inRange[stream]) << c.name << ": the chunks added lie in front of the range";
+      inRange[stream] = inRange[stream] || !added;
+      if (output.empty()) continue;
+      if (frames[output]++ == 0) {
+        EXPECT_EQ(row[Column(manifest, "frameKind")], "I") << c.name << " " << output;
+      }
+    }
+    EXPECT_EQ(before, c.before) << c.name;
+    if (ffprobe.empty()) continue;
+    for (const auto& [output, count] : frames) {
+      const ProcessResult r = RunProgram(ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                                                   "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0",
+                                                   args[1] + "/" + output});
+      EXPECT_EQ(r.exitCode, 0) << c.name << " " << output;
+      EXPECT_EQ(r.err, "") << c.name << " " << output;
+      EXPECT_EQ(std::atoi(r.out.c_str()), count) << c.name << " " << output;
+    }
+  }
+  if (ffprobe.empty()) GTEST_SKIP() << "ffprobe (Debian package ffmpeg) is not installed; the manifests were checked";
+}
+
+// Where no key frame lies before the range, the export says so, naming the
+// stream and the time, exports what was asked and exits 1.
+TEST(FootageExport, NoKeyFrameBeforeTheRangeIsSaid) {
+  FootageDatabase db;
+  const std::string all = db.dir.Join("all");
+  ASSERT_EQ(Export({db.root, all}).status, 0);
+  const auto whole = Manifest(all);
+  // The first key frame of the stream loses its first start code.
+  const VideoChunkAt key = FirstStreamVideoChunk(whole, 0), asked = FirstStreamVideoChunk(whole, 10);
+  {
+    std::fstream file(db.root + "/" + key.file, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(key.frameAt + 3));
+    file.put('\x7F');
+  }
+  const std::string out = db.dir.Join("out");
+  const CliRun run = Export({db.root, out, "--stream", key.stream, "--from", asked.time, "--format", "json"});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  const auto manifest = Manifest(out);
+  EXPECT_EQ(manifest[1][Column(manifest, "time")], asked.time) << "the export starts where it was asked to";
+  for (std::size_t i = 1; i < manifest.size(); ++i) EXPECT_EQ(manifest[i][Column(manifest, "beforeRange")], "false");
+  const std::string said = "stream " + key.stream + ": no H.264 key frame (SPS, PPS and an IDR slice) lies at or "
+                           "before the first chunk asked for (";
+  EXPECT_NE(run.out.find(said), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(asked.time + "), block 00010001"), std::string::npos) << run.out;
+  EXPECT_NE(ReadText(out + "/" + footage::kReportName).find(said), std::string::npos);
+}
+
+// A file size limit (RLIMIT_FSIZE, SIGXFSZ ignored) needs no rights: the
+// write fails with EFBIG, and merovin-cli names the file and exits 1.
+TEST(FootageExport, AFileSizeLimitFailsTheExportClearly) {
+  const std::string sha256sum = OnPath("sha256sum");
+  FootageDatabase db;
+  const std::string out = db.dir.Join("out");
+  const ProcessResult run = RunProgram(
+      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 16 && exec \"$0\" export \"$1\" \"$2\"", MEROVIN_CLI_PATH, db.root, out});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("FAILED:   cannot write " + out + "/"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(": File too large\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(": File too large"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("checked by SHA256SUMS)"), std::string::npos) << run.out;
+  if (!sha256sum.empty() && fs::exists(out + "/" + footage::kSumsName)) {
+    const ProcessResult check = RunProgram("/bin/sh", {"-c", "cd \"$0\" && \"$1\" -c --strict SHA256SUMS", out, sha256sum});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+  }
+}
+
+// A full filesystem, as the investigator meets it: a tmpfs of 64 KiB.
+TEST(FootageExport, AFullFilesystemFailsTheExportClearly) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  FootageDatabase db;
+  const std::string mount = db.dir.MakeDir("small");
+  if (::mount("tmpfs", mount.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mount};
+  const std::string out = mount + "/out";
+  const CliRun run = Export({db.root, out});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("FAILED:   cannot write " + out + "/"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(": No space left on device\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(": No space left on device"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("checked by SHA256SUMS)"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("exported:"), std::string::npos) << run.out;
 }
 
 }  // namespace

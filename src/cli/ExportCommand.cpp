@@ -22,9 +22,11 @@ std::string SummaryJson(const footage::ExportSummary& s, const std::string& outD
   j["outDir"] = outDir;
   j["files"] = s.files;
   j["summary"] = {{"chunksExported", s.chunksExported}, {"chunksSkipped", s.chunksSkipped},
+                  {"chunksBeforeRange", s.chunksBeforeRange},
                   {"bytesExported", s.bytesExported},   {"damagedRanges", s.damagedRanges},
                   {"bytesLost", s.damagedBytes},        {"timeLost", s.timeLost},
                   {"problems", s.problems}};
+  if (!s.notices.empty()) j["notices"] = s.notices;
   // Paths may hold bytes that are not UTF-8; each becomes U+FFFD.
   return j.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -63,11 +63,17 @@ struct ExportSummary {
   ExportStatus status = ExportStatus::Done;
   std::string message;  // why, when the status is not Done
   std::uint64_t chunksExported = 0, chunksSkipped = 0;
+  // Of the chunks exported, those before the first one asked for, added so
+  // that each stream starts at a key frame.
+  std::uint64_t chunksBeforeRange = 0;
   std::uint64_t bytesExported = 0;  // payload bytes written
   std::uint64_t damagedRanges = 0, damagedBytes = 0;
   std::int64_t timeLost = 0;        // microseconds
   std::uint64_t problems = 0;       // chain loops, unreadable files, bad sizes
   std::vector<std::string> files;   // the files written, in the output folder
+  // Said to the user beside the summary: each stream whose footage starts
+  // without a key frame, with its time (they are problems too).
+  std::vector<std::string> notices;
 
   // Something asked for was not exported, or a problem was found.
   bool Incomplete() const { return chunksSkipped > 0 || damagedRanges > 0 || problems > 0; }

@@ -47,7 +47,7 @@ SourceFile DescribeSource(const std::string& path, const std::string& relative, 
 std::string ManifestHeader(bool types, const source::Origin* origin) {
   return std::string(types ? "type," : "") +
          "stream,block,file,offset,time,timeText,uVideoDataSize,uVideoStreamCount,uAudioDataSize,uMetaDataSize,"
-         "codec,frameKind,frameBytes,payloadSha256,status,reason,output" +
+         "codec,frameKind,frameBytes,payloadSha256,status,reason,output,beforeRange" +
          (origin ? ",image,imageFormat,imageSize,imageVerified,volume,pathInVolume" : "") + "\n";
 }
 
@@ -68,7 +68,8 @@ std::string ManifestLine(const ManifestRow& row, bool types, const source::Origi
                                 row.sha256,
                                 row.exported ? "exported" : "skipped",
                                 row.reason,
-                                row.output};
+                                row.output,
+                                row.beforeRange ? "true" : "false"};
   std::string line = types ? std::to_string(row.type) + "," : std::string();
   line.reserve(256);
   for (const std::string& field : fields) {
@@ -113,6 +114,8 @@ std::string ReportText(const ExportRequest& request, const ExportLog& log, const
 
   out << "\nSummary\n";
   out << "  chunks exported:  " << summary.chunksExported << "\n";
+  out << "  before the range: " << summary.chunksBeforeRange
+      << " of them (from the key frame at or before the first chunk asked for)\n";
   out << "  chunks skipped:   " << summary.chunksSkipped << "\n";
   out << "  payload bytes:    " << summary.bytesExported << "\n";
   out << "  damaged ranges:   " << summary.damagedRanges << " (" << summary.damagedBytes << " bytes)\n";

@@ -53,6 +53,7 @@ struct ManifestRow {
   bool exported = false;
   std::string reason;   // why it was skipped
   std::string output;   // the file its frame went into
+  bool beforeRange = false;  // added in front of the first chunk asked for, from its key frame
   int type = 0;         // the database type 1 to 4
 };
 // With types, a first column names each line's database type. With an

@@ -13,6 +13,7 @@
 #include "export/ChunkFields.h"
 #include "export/Export.h"
 #include "export/ExportLog.h"
+#include "export/LeadIn.h"
 #include "export/OutputFolder.h"
 #include "export/Selection.h"
 #include "records/Access.h"
@@ -48,6 +49,10 @@ struct Run {
   ExportProgress told;
   std::uint64_t walkedBefore = 0;  // bytes of the data files walked before this one
   bool writeFailed = false;
+  // The chunks added in front of the current stream's first chunk asked
+  // for, and whether the block walked holds only such chunks.
+  std::vector<LeadInSpan> leadIn;
+  bool leadInOnly = false;
 
   bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
   void Tell(std::uint64_t done, bool always) {
@@ -108,6 +113,14 @@ class BlockExport : public ChunkVisitor {
 
  private:
   bool Chosen(const WalkedNode& node) {
+    beforeRange_ = false;
+    if (!run_.leadInOnly && Asked(node)) return true;
+    beforeRange_ = std::any_of(run_.leadIn.begin(), run_.leadIn.end(),
+                               [&](const LeadInSpan& span) { return span.Holds(block_, node.start); });
+    return beforeRange_;
+  }
+
+  bool Asked(const WalkedNode& node) {
     const std::int64_t time = records::GetS64(node.row.data(), Node::Time);
     if (!TimeChosen(run_.request.from, run_.request.to, time)) return false;
     if (run_.request.chunks.empty()) return true;
@@ -146,6 +159,7 @@ class BlockExport : public ChunkVisitor {
     row.videoSize = video, row.streamCount = fields.streamCount, row.audioSize = audio, row.metaSize = meta;
     row.codec = fields.codec;
     row.frameKind = fields.frameKind;
+    row.beforeRange = beforeRange_;
 
     // A chunk whose sizes or counts do not fit is skipped; one whose link
     // alone does not is taken as its sizes say, and the link is reported.
@@ -166,6 +180,7 @@ class BlockExport : public ChunkVisitor {
       if (whole) {
         row.exported = true;
         ++run_.summary.chunksExported;
+        if (beforeRange_) ++run_.summary.chunksBeforeRange;
         run_.summary.bytesExported += fields.PayloadBytes();
       } else {
         row.reason = "the file ended within the payload while it was read; the bytes it held were written";
@@ -186,6 +201,7 @@ class BlockExport : public ChunkVisitor {
   std::string stream_, relative_, stem_;
   std::vector<std::uint64_t> wanted_, found_;
   std::optional<std::int64_t> lastTime_;  // of the last whole node walked
+  bool beforeRange_ = false;              // the chunk being exported is in the lead-in
 };
 
 // A damaged range matters to the request when its lost time lies in the
@@ -230,7 +246,7 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key, s
     run.log.sources.push_back(DescribeSource(path, relative, ""));
     run.Problem(relative, "the data file of block " + FormatBlockId(block) + " cannot be opened; its chunks are missing");
     ++run.summary.chunksSkipped;
-    if (run.request.chunks.empty())
+    if (run.request.chunks.empty() && !run.leadInOnly)
       for (const db::DamagedRange& range : db::WalkDataDamage(path, file, false, blockStart, blockEnd).ranges)
         AddDamage(run, stream, relative, block, range);
     return;
@@ -248,7 +264,7 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key, s
   const db::DataFileDamage damage = db::WalkDataDamage(path, file, true, blockStart, blockEnd, &exporter);
   run.log.sources.push_back(DescribeSource(path, relative, sourceHash.get()));
 
-  if (damage.walk.end == WalkEnd::Stopped) return;
+  if (damage.walk.end == WalkEnd::Stopped || run.leadInOnly) return;
   if (!run.request.chunks.empty()) {
     for (std::uint64_t offset : exporter.Missing()) {
       ManifestRow row = RowAt(stream, relative, block, offset);
@@ -279,6 +295,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   struct TypeJobs {
     const db::Database* database;
     std::vector<StreamJob> jobs;
+    std::vector<LeadIn> leads;  // one per job
   };
   const std::vector<db::Tree::Unread> unread = tree->Unreadable();
   if (!unread.empty() && !tree->SeveralTypes())
@@ -287,7 +304,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   bool anyJob = false;
   for (const db::Database& database : tree->types) {
     if (!database.Schema().Usable()) continue;
-    types.push_back({&database, SelectStreams(database, request.stream, request.block)});
+    types.push_back({&database, SelectStreams(database, request.stream, request.block), {}});
     anyJob = anyJob || !types.back().jobs.empty();
   }
   if (types.empty()) return Fail(ExportStatus::NoDatabase, request.source + ": " + db::kSchemaCut);
@@ -308,7 +325,16 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
     run.log.origin->hashes = request.imageHashes;
   }
   for (const db::Tree::Unread& type : unread) run.Problem(type.where->Relative(type.where->schemaFile), type.why);
-  for (const TypeJobs& type : types) {
+  for (TypeJobs& type : types) {
+    for (const StreamJob& job : type.jobs) {
+      type.leads.push_back(FindLeadIn(*type.database, job, request));
+      for (const LeadInSpan& span : type.leads.back().spans) {
+        Tovi::FileIo file;
+        const bool added = std::find(job.blocks.begin(), job.blocks.end(), span.block) == job.blocks.end();
+        if (added && file.Open(type.database->BlockFilePath(span.block, kinds::FileKind::BlobData)))
+          run.told.total += file.Size();
+      }
+    }
     if (run.types) run.log.types.push_back(type.database->Where().type);
     const std::string schema = type.database->Where().schemaFile;
     auto schemaHash = HashFile(schema);
@@ -323,21 +349,29 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   run.manifest = out.File(kManifestName);
   const std::string header = ManifestHeader(run.types, run.log.origin ? &*run.log.origin : nullptr);
   if (!run.manifest || !run.manifest->Write(header.data(), header.size()))
-    return Fail(ExportStatus::WriteFailed, "cannot write into the output folder " + request.outDir);
+    return Fail(ExportStatus::WriteFailed, "cannot write " + (out.Failure().empty() ? request.outDir : out.Failure()));
   run.Tell(0, true);
 
-  // Every job's blocks in order; a job without blocks still says its problems.
+  // Every job's blocks in order, with the blocks before the range that hold
+  // its lead-in; a job without blocks still says its problems.
   struct Item {
     const db::Database* database;
     const StreamJob* job;
+    const LeadIn* lead;
     std::optional<std::uint32_t> block;
-    bool first;  // the job's first item
+    bool first;        // the job's first item
+    bool leadInOnly;   // a block before the range, walked only for the lead-in
   };
   std::vector<Item> items;
   for (const TypeJobs& type : types)
-    for (const StreamJob& job : type.jobs) {
-      if (job.blocks.empty()) items.push_back({type.database, &job, std::nullopt, true});
-      for (std::size_t b = 0; b < job.blocks.size(); ++b) items.push_back({type.database, &job, job.blocks[b], b == 0});
+    for (std::size_t j = 0; j < type.jobs.size(); ++j) {
+      const StreamJob& job = type.jobs[j];
+      const LeadIn& lead = type.leads[j];
+      const std::vector<std::uint32_t> blocks = BlocksWithLeadIn(job.blocks, lead);
+      if (blocks.empty()) items.push_back({type.database, &job, &lead, std::nullopt, true, false});
+      for (std::size_t b = 0; b < blocks.size(); ++b)
+        items.push_back({type.database, &job, &lead, blocks[b], b == 0,
+                         std::find(job.blocks.begin(), job.blocks.end(), blocks[b]) == job.blocks.end()});
     }
   // The source files are hashed on the workers ahead of the walk, which reads
   // and writes in order on this thread; with one job each file is hashed on
@@ -356,8 +390,15 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   auto walking = [&](std::size_t i, std::future<std::string>&& hash) {
     const Item& item = items[i];
     run.database = item.database;
-    if (item.first)
+    if (item.first) {
       for (const std::string& problem : item.job->problems) run.Problem(run.StreamPlace(item.job->key), problem);
+      if (!item.lead->missing.empty()) {
+        run.Problem(run.StreamPlace(item.job->key), item.lead->missing);
+        run.summary.notices.push_back(run.StreamPlace(item.job->key) + ": " + item.lead->missing);
+      }
+    }
+    run.leadIn = item.lead->spans;
+    run.leadInOnly = item.leadInOnly;
     if (!item.block || run.Cancelled() || run.writeFailed || !hash.valid()) {
       if (run.Cancelled() || run.writeFailed) stopped = true;
       return true;
@@ -391,11 +432,14 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
   bool ok = !run.writeFailed && out.CloseAll();
   ok = ok && out.WriteText(kReportName, ReportText(request, run.log, summary, out.Files()));
   ok = out.Finish() && ok;
-  for (const OutputFolder::Written& w : out.Files()) summary.files.push_back(w.name);
-  summary.files.push_back(kSumsName);
+  // Only what was written whole is named as written.
+  for (const OutputFolder::Written& w : out.Files())
+    if (w.whole) summary.files.push_back(w.name);
+  if (out.SumsWritten()) summary.files.push_back(kSumsName);
   if (!ok) {
     summary.status = ExportStatus::WriteFailed;
-    summary.message = "an output file could not be written in " + request.outDir;
+    summary.message = out.Failure().empty() ? "an output file could not be written in " + request.outDir
+                                            : "cannot write " + out.Failure();
   }
   return summary;
 }

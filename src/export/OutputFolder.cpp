@@ -1,6 +1,7 @@
 #include "export/OutputFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -115,7 +116,7 @@ void OutputFile::HandPending() {
 
 void OutputFile::Store(const std::uint8_t* data, std::size_t size) {
   hash_.Update(data, size);
-  if (!Failed() && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+  if (!Failed() && std::fwrite(data, 1, size, file_) != size) Fail(errno);
 }
 
 bool OutputFile::Close() {
@@ -123,7 +124,7 @@ bool OutputFile::Close() {
   HandPending();
   behind_.Drain();
   pending_.reset();
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (std::fclose(file_) != 0 && !Failed()) Fail(errno);
   file_ = nullptr;
   digest_ = hash_.HexDigest();
   return !Failed();
@@ -170,7 +171,10 @@ OutputFile* OutputFolder::File(const std::string& name) {
   if (auto it = open_.find(name); it != open_.end()) return it->second.get();
   if (!behind_) behind_ = std::make_unique<WriteBehind>();
   std::FILE* file = std::fopen((fs::path(dir_) / name).string().c_str(), "wb");
-  if (!file) return nullptr;
+  if (!file) {
+    NoteFailure(name, errno);
+    return nullptr;
+  }
   // The bytes come in whole pieces already: no second buffer.
   std::setvbuf(file, nullptr, _IONBF, 0);
   order_.push_back(name);
@@ -187,8 +191,10 @@ bool OutputFolder::CloseAll() {
   for (const std::string& name : order_) {
     auto it = open_.find(name);
     if (it == open_.end()) continue;
-    ok = it->second->Close() && ok;
-    written_.push_back({name, it->second->Size(), it->second->Sha256Hex()});
+    const bool whole = it->second->Close();
+    if (!whole) NoteFailure(name, it->second->Error());
+    ok = whole && ok;
+    written_.push_back({name, it->second->Size(), it->second->Sha256Hex(), whole});
     open_.erase(it);
   }
   order_.clear();
@@ -199,13 +205,23 @@ bool OutputFolder::Finish() {
   bool ok = CloseAll();
   std::string sums;
   // Two blanks: the form sha256sum writes and `sha256sum -c` reads.
-  for (const Written& file : written_) sums += file.sha256 + "  " + file.name + "\n";
-  ok = WriteText(kSumsName, sums) && ok;
+  // Only the files written whole: what SHA256SUMS lists, `sha256sum -c`
+  // finds.
+  for (const Written& file : written_)
+    if (file.whole) sums += file.sha256 + "  " + file.name + "\n";
+  WriteText(kSumsName, sums);
   auto it = open_.find(kSumsName);
-  ok = it != open_.end() && it->second->Close() && ok;
+  sumsWritten_ = it != open_.end() && it->second->Close();
+  if (it != open_.end() && !sumsWritten_) NoteFailure(kSumsName, it->second->Error());
+  ok = sumsWritten_ && ok;
   open_.clear();
   order_.clear();
   return ok;
+}
+
+void OutputFolder::NoteFailure(const std::string& name, int error) {
+  if (failure_.empty())
+    failure_ = (fs::path(dir_) / name).string() + ": " + (error ? std::strerror(error) : "the write failed");
 }
 
 void OutputFolder::RemoveIfUnused() {

@@ -82,6 +82,8 @@ class OutputFile {
   // Closes the file; false when a write or the close failed.
   bool Close();
   std::uint64_t Size() const { return size_; }
+  // The errno of the first write or close that failed, 0 while none did.
+  int Error() const { return error_.load(std::memory_order_relaxed); }
   const std::string& Sha256Hex() const { return digest_; }
 
  private:
@@ -90,6 +92,10 @@ class OutputFile {
   void Store(const std::uint8_t* data, std::size_t size);
   void HandPending();
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
+  void Fail(int error) {
+    error_.store(error, std::memory_order_relaxed);
+    failed_.store(true, std::memory_order_release);
+  }
 
   std::FILE* file_;
   WriteBehind& behind_;
@@ -98,6 +104,7 @@ class OutputFile {
   Sha256 hash_;  // fed on the write-behind thread until Close drains it
   std::uint64_t size_ = 0;
   std::atomic<bool> failed_ = false;  // set on the write-behind thread
+  std::atomic<int> error_ = 0;         // the errno that came with the failure
   std::string digest_;  // set by Close
 };
 
@@ -125,12 +132,19 @@ class OutputFolder {
     std::string name;
     std::uint64_t size = 0;
     std::string sha256;
+    bool whole = true;  // every byte was written and the file closed well
   };
   // The files closed so far, in the order they were opened.
   const std::vector<Written>& Files() const { return written_; }
   // Closes all open files (their entries join Files()); false when any failed.
   bool CloseAll();
   const std::string& Dir() const { return dir_; }
+  // The first file that could not be created, written or closed, with the
+  // system's reason: "OUT/manifest.csv: No space left on device"; empty
+  // while none failed.
+  const std::string& Failure() const { return failure_; }
+  // Finish wrote SHA256SUMS whole.
+  bool SumsWritten() const { return sumsWritten_; }
   // An empty folder the export created itself is taken away again.
   void RemoveIfUnused();
 
@@ -141,6 +155,9 @@ class OutputFolder {
   std::map<std::string, std::unique_ptr<OutputFile>> open_;
   std::vector<Written> written_;
   std::unique_ptr<WriteBehind> behind_;  // started with the first file
+  std::string failure_;
+  bool sumsWritten_ = false;
+  void NoteFailure(const std::string& name, int error);
 };
 
 }  // namespace merovin::footage

@@ -34,12 +34,7 @@ std::string StreamFileStem(const records::StreamKey& key) {
   return key.guid.ToString(1) + "_" + std::to_string(key.index);
 }
 
-namespace {
-
-// The stream's chains by the links of its data files' headers, the chain
-// with the earliest first block (by the schema's start time) first.
-StreamJob ChainOrder(const db::Database& database, const db::Database::Stream& stream) {
-  StreamJob job{stream.key, {}, {}};
+std::vector<db::Chain> StreamChains(const db::Database& database, const db::Database::Stream& stream) {
   std::vector<db::ChainLink> links;
   for (std::size_t i : stream.blocks) {
     const std::uint32_t id = database.Blocks()[i].id;
@@ -57,7 +52,15 @@ StreamJob ChainOrder(const db::Database& database, const db::Database::Stream& s
   };
   std::stable_sort(chains.begin(), chains.end(),
                    [&](const db::Chain& a, const db::Chain& b) { return startOf(a) < startOf(b); });
-  for (const db::Chain& chain : chains) {
+  return chains;
+}
+
+namespace {
+
+// A stream's job: its blocks chain by chain.
+StreamJob ChainOrder(const db::Database& database, const db::Database::Stream& stream) {
+  StreamJob job{stream.key, {}, {}};
+  for (const db::Chain& chain : StreamChains(database, stream)) {
     job.blocks.insert(job.blocks.end(), chain.blocks.begin(), chain.blocks.end());
     if (chain.cycle && !chain.blocks.empty())
       job.problems.push_back("the chain links from block " + FormatBlockId(chain.blocks.back()) +

@@ -32,6 +32,11 @@ struct StreamJob {
 std::vector<StreamJob> SelectStreams(const db::Database& database, const std::string& stream,
                                      std::optional<std::uint32_t> block);
 
+// The stream's chains by the links of its data files' headers, each in link
+// order, the chain with the earliest first block (by the schema's start time)
+// first.
+std::vector<db::Chain> StreamChains(const db::Database& database, const db::Database::Stream& stream);
+
 // "{GUID}_0": a stream's part of the output file names.
 std::string StreamFileStem(const records::StreamKey& key);
 
