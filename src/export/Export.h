@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "export/Container.h"
+
 namespace merovin::footage {
 
 // A chunk by its block and the file position of its node.
@@ -31,6 +33,8 @@ struct ExportRequest {
   std::optional<std::int64_t> from, to;    // chunk times, both ends included
   std::vector<ChunkRef> chunks;            // when given: only these chunks
   bool force = false;                      // overwrite files in a folder that is not empty
+  // Each stream's video also into a container file beside the raw one.
+  std::optional<ContainerKind> container;
 };
 
 struct ExportProgress {
