@@ -1,11 +1,13 @@
 // The footage export of a 1 GB stream against copying the same bytes, in
 // the same run, warm cache: the export must reach at least half the speed of
-// cp. Run by hand: build/bench/bench/merovin_export_bench [ROUNDS]
+// cp, and the export with --container mkv take at most 1.25 times the export
+// without. Run by hand: build/bench/bench/merovin_export_bench [ROUNDS]
 //
 // The database (one stream of 4 blocks of 1024 chunks, frames of 340 KiB) is
 // written once into the temporary folder and reused.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,33 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr std::uint32_t kFrameBytes = 340 * 1024;
+
+// An H.264 stream's parameter sets (320x240, from the tests' clip): the key
+// frames carry them, so that the container takes the frames.
+constexpr std::uint8_t kParameterSets[] = {
+    0, 0, 0, 1, 0x67, 0x64, 0x00, 0x0d, 0xac, 0xd9, 0x41, 0x41, 0xfb, 0x01, 0x10, 0x00, 0x00, 0x03, 0x00,
+    0x10, 0x00, 0x00, 0x03, 0x03, 0x20, 0xf1, 0x42, 0x99, 0x60, 0, 0, 0, 1, 0x68, 0xef, 0x8f, 0xcb};
+
+// Frames of random bytes behind a slice's NAL header (an IDR slice and the
+// parameter sets for the first, a P slice for the others), as compressed
+// video looks, without the four bytes of a node's size field.
+merovin::mkdb::Footage BigFrames() {
+  merovin::mkdb::Footage clip;
+  Tovi::Guid::Parse("34363248-0000-0010-8000-00AA00389B71", clip.codec);
+  clip.width = 1920, clip.height = 1080;
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 8; ++i) {
+    merovin::mkdb::FootageFrame frame;
+    frame.encType = i == 0 ? 2 : 3;
+    frame.bytes.resize(kFrameBytes);
+    for (auto& b : frame.bytes) b = static_cast<std::uint8_t>(rng() | 1);  // no zero byte: no 77 either
+    const std::uint8_t slice[] = {0, 0, 0, 1, static_cast<std::uint8_t>(i == 0 ? 0x65 : 0x41)};
+    std::copy(std::begin(slice), std::end(slice), frame.bytes.begin());
+    if (i == 0) frame.bytes.insert(frame.bytes.begin(), std::begin(kParameterSets), std::end(kParameterSets));
+    clip.frames.push_back(std::move(frame));
+  }
+  return clip;
+}
 
 std::vector<std::string> DataFiles(const std::string& root) {
   std::vector<std::string> files;
@@ -64,7 +93,7 @@ void CopyLoop(const std::string& from, const std::string& to) {
 int main(int argc, char** argv) {
   Tovi::BasesInit();
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
-  const fs::path work = fs::temp_directory_path() / "merovin-export-bench";
+  const fs::path work = fs::temp_directory_path() / "merovin-export-bench-h264";
   const std::string root = (work / "db").string();
   if (!fs::exists(work / "db" / "Database")) {
     fs::remove_all(work);
@@ -85,7 +114,7 @@ int main(int argc, char** argv) {
   const double mb = static_cast<double>(bytes) / 1e6;
   std::cout << "stream: " << files.size() << " data files, " << mb << " MB\n";
 
-  double best[3] = {1e9, 1e9, 1e9}, cpu[3] = {1e9, 1e9, 1e9};
+  double best[4] = {1e9, 1e9, 1e9, 1e9}, cpu[4] = {1e9, 1e9, 1e9, 1e9};
   for (int r = 0; r < rounds; ++r) {
     fs::remove_all(work / "copy");
     fs::create_directories(work / "copy");
@@ -106,25 +135,33 @@ int main(int argc, char** argv) {
     cpu[1] = std::min(cpu[1], CpuSeconds() - c);
     fs::remove_all(work / "copy");
 
-    merovin::footage::ExportRequest request;
-    request.source = root;
-    request.outDir = (work / "out").string();
-    request.force = true;
-    t = Clock::now();
-    c = CpuSeconds();
-    const auto summary = merovin::footage::ExportFootage(request);
-    best[2] = std::min(best[2], Seconds(t));
-    cpu[2] = std::min(cpu[2], CpuSeconds() - c);
-    if (summary.status != merovin::footage::ExportStatus::Done || summary.Incomplete()) {
-      std::cerr << "export failed: " << summary.message << "\n";
-      return 1;
+    // The export, then the export with --container mkv.
+    for (int e = 2; e < (merovin::footage::ContainersBuilt() ? 4 : 3); ++e) {
+      merovin::footage::ExportRequest request;
+      request.source = root;
+      request.outDir = (work / "out").string();
+      request.force = true;
+      if (e == 3) request.container = merovin::footage::ContainerKind::Mkv;
+      fs::remove_all(work / "out");
+      t = Clock::now();
+      c = CpuSeconds();
+      const auto summary = merovin::footage::ExportFootage(request);
+      best[e] = std::min(best[e], Seconds(t));
+      cpu[e] = std::min(cpu[e], CpuSeconds() - c);
+      if (summary.status != merovin::footage::ExportStatus::Done || summary.Incomplete()) {
+        std::cerr << "export failed: " << summary.message << "\n";
+        return 1;
+      }
     }
   }
-  const char* names[] = {"cp", "read/write loop", "export"};
-  for (int i = 0; i < 3; ++i)
+  const char* names[] = {"cp", "read/write loop", "export", "export + mkv"};
+  for (int i = 0; i < 4; ++i)
     std::printf("%-16s %7.3f s  %8.1f MB/s   processor %6.3f s\n", names[i], best[i], mb / best[i], cpu[i]);
   std::printf("export / cp speed: %.2f (target at least 0.50); by processor time %.2f\n", best[0] / best[2],
               cpu[0] / cpu[2]);
+  if (merovin::footage::ContainersBuilt())
+    std::printf("export + mkv / export time: %.2f (target at most 1.25); by processor time %.2f\n", best[3] / best[2],
+                cpu[3] / cpu[2]);
   Tovi::BasesRelease();
   return 0;
 }

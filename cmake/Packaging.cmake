@@ -59,7 +59,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries come into Depends through dpkg-shlibdeps; the disk
+# The runtime libraries (FFmpeg's libavformat, libavcodec and libavutil among
+# them, for the export's containers) come into Depends through
+# dpkg-shlibdeps; the disk
 # image libraries, opened by name on the first image rather than linked,
 # are added by the packages that hold their sonames here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-svg-dev  # the timeline window saves its picture as SVG too
   clang libclang-rt-dev
   libssl-dev ffmpeg  # SHA-256 of the footage export; the export tests decode real footage
+  libavformat-dev libavcodec-dev libavutil-dev  # the export's MKV and MP4 files (--container)
   libtsk-dev libewf-dev  # disk images: The Sleuth Kit (volumes, filesystems) and libewf (E01)
   # the image tests make their images with these, never by mounting
   e2fsprogs dosfstools mtools fdisk ntfs-3g wimtools ewf-tools

@@ -49,6 +49,9 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
   command->add_option("--to", options.to, "Only chunks at or before this time")->type_name("TIME");
   command->add_option("--format", options.format, "Format of the summary on standard output (default: text)")
       ->check(CLI::IsMember({"text", "json"}));
+  command->add_option("--container", options.container,
+                      "Also write each stream's video into this container, each frame with its chunk's time")
+      ->check(CLI::IsMember({"mkv", "mp4"}));
   command->add_flag("--force", options.force, "Write into an OUTDIR that is not empty, over files of the same name");
   command->add_flag("--verify-image", options.verifyImage,
                     "When PATH lies in a disk image that stores its hash (EWF), read the whole image first and "
@@ -60,6 +63,11 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
       "meta payloads, each concatenated in chain order; manifest.csv (one line per chunk, with the SHA-256 of "
       "its payload bytes, exported or skipped and why); report.txt (damage skipped and time lost, problems, "
       "every source file read with its SHA-256, size and time); SHA256SUMS over every file written.\n"
+      "--container mkv|mp4 writes each stream's video once more ({GUID}_N.mkv or .mp4) beside the raw file: each "
+      "frame's time stamp is its chunk's time less the first frame's (pauses stay pauses), and the first frame's "
+      "time is the file's creation time; manifest.csv gains a container column and report.txt a Containers "
+      "section. The audio stays in .audio.bin, as its codec is not known. A build without FFmpeg's libavformat "
+      "refuses it (exit 2).\n"
       "Progress goes to standard error when it is a terminal; a summary follows on standard output (JSON: "
       "{\"outDir\", \"files\", \"summary\": {\"chunksExported\", \"chunksSkipped\", \"bytesExported\", "
       "\"damagedRanges\", \"bytesLost\", \"timeLost\", \"problems\"}}, bytesLost and timeLost as the check and the "
@@ -81,6 +89,11 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
     err << kProgram << ": " << what << "\n";
     return kExitBadUsage;
   };
+  if (!options.container.empty()) {
+    if (!footage::ContainersBuilt())
+      return bad("--container: this build writes no containers (it was built without FFmpeg's libavformat)");
+    request.container = footage::ParseContainerKind(options.container);
+  }
   if (!options.block.empty() && !(request.block = ReadBlockId(options.block, "--block", kProgram, err)))
     return kExitBadUsage;
   const std::optional<TimeBounds> bounds = ReadTimeBounds(options.from, options.to, kProgram, err);

@@ -13,6 +13,7 @@ namespace merovin {
 
 struct ExportOptions {
   std::string path, outDir, stream, block, from, to;
+  std::string container;  // mkv, mp4 or none
   std::string format = "text";  // of the summary: text or json
   bool force = false;
   bool verifyImage = false;  // compare the disk image holding PATH with its stored hash first

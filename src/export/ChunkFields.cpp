@@ -20,6 +20,8 @@ ChunkFields ReadChunkFields(const WalkedNode& node) {
     f.codec = FourCC(codec);
     f.frameKind = FrameKindText(records::GetU16(n + kChunkNodeSize, Info::EncType));
     f.extension = FrameFileExtension(codec);
+    f.width = records::GetS32(n + kChunkNodeSize, Info::Width);
+    f.height = records::GetS32(n + kChunkNodeSize, Info::Height);
   }
   f.infoBytes = f.videoSize > 0 ? std::uint64_t{f.streamCount} * Info::kSize : 0;
   f.payloadStart = node.start + kChunkNodeSize;

@@ -16,6 +16,7 @@ struct ChunkFields {
   std::uint32_t videoSize = 0, audioSize = 0, metaSize = 0, streamCount = 0;
   // From the first stream info, when the node has one; empty otherwise.
   std::string codec, frameKind;
+  std::int32_t width = 0, height = 0;
   std::string extension = "bin";  // of the frames' output file
   std::uint64_t infoBytes = 0;    // the stream infos in front of the frames
   std::uint64_t payloadStart = 0, payloadEnd = 0;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "export/Container.h"
+
 namespace merovin::footage {
 
 // A chunk by its block and the file position of its node.
@@ -40,6 +42,8 @@ struct ExportRequest {
   // per core. The walk and the writing stay in chain order, so the output is
   // the same whatever the number.
   unsigned jobs = 0;
+  // Each stream's video also into a container file beside the raw one.
+  std::optional<ContainerKind> container;
 };
 
 struct ExportProgress {

@@ -44,14 +44,14 @@ SourceFile DescribeSource(const std::string& path, const std::string& relative, 
   return {relative, entry.kind == source::EntryKind::File ? entry.size : 0, entry.modified, std::move(sha256)};
 }
 
-std::string ManifestHeader(bool types, const source::Origin* origin) {
+std::string ManifestHeader(bool types, const source::Origin* origin, bool containers) {
   return std::string(types ? "type," : "") +
          "stream,block,file,offset,time,timeText,uVideoDataSize,uVideoStreamCount,uAudioDataSize,uMetaDataSize,"
-         "codec,frameKind,frameBytes,payloadSha256,status,reason,output,beforeRange" +
+         "codec,frameKind,frameBytes,payloadSha256,status,reason,output,beforeRange" + (containers ? ",container" : "") +
          (origin ? ",image,imageFormat,imageSize,imageVerified,volume,pathInVolume" : "") + "\n";
 }
 
-std::string ManifestLine(const ManifestRow& row, bool types, const source::Origin* origin) {
+std::string ManifestLine(const ManifestRow& row, bool types, const source::Origin* origin, bool containers) {
   const std::string fields[] = {row.stream,
                                 FormatBlockId(row.block),
                                 row.file,
@@ -75,6 +75,10 @@ std::string ManifestLine(const ManifestRow& row, bool types, const source::Origi
   for (const std::string& field : fields) {
     if (&field != &fields[0]) line += ',';
     AppendCsvField(line, field);
+  }
+  if (containers) {
+    line += ',';
+    AppendCsvField(line, row.container);
   }
   if (origin) {
     const std::string verified = !origin->verified ? "" : *origin->verified ? "true" : "false";
@@ -138,6 +142,13 @@ std::string ReportText(const ExportRequest& request, const ExportLog& log, const
   out << "\nProblems\n";
   if (log.problems.empty()) out << "  none\n";
   for (const std::string& p : log.problems) out << "  " << p << "\n";
+
+  if (log.containers) {
+    out << "\nContainers (the frames of each stream once more, with their chunks' times; the raw files above "
+           "are the bytes the payload hashes cover)\n";
+    if (log.containerNotes.empty()) out << "  none\n";
+    for (const std::string& note : log.containerNotes) out << "  " << note << "\n";
+  }
 
   out << "\nSource files read (SHA-256, bytes, modified, path relative to the database root)\n";
   for (const SourceFile& s : log.sources)

@@ -35,6 +35,8 @@ struct ExportLog {
   std::vector<SourceFile> sources;
   std::vector<DamageEntry> damage;
   std::vector<std::string> problems;  // each a line: where, then what
+  bool containers = false;            // the video also went into container files
+  std::vector<std::string> containerNotes;  // each a line: a container and what it holds
 };
 
 // A source file as it stands now: its size, modification time and hash.
@@ -54,14 +56,17 @@ struct ManifestRow {
   std::string reason;   // why it was skipped
   std::string output;   // the file its frame went into
   bool beforeRange = false;  // added in front of the first chunk asked for, from its key frame
+  std::string container;  // the container file its frame went into too
   int type = 0;         // the database type 1 to 4
 };
 // With types, a first column names each line's database type. With an
 // origin (the database root's, inside a disk image), last columns name the
 // image, its format, size and stored-hash check, the volume and the file's
-// path within the volume.
-std::string ManifestHeader(bool types = false, const source::Origin* origin = nullptr);
-std::string ManifestLine(const ManifestRow& row, bool types = false, const source::Origin* origin = nullptr);
+// path within the volume. With containers, a column after output names the
+// container file each frame went into too.
+std::string ManifestHeader(bool types = false, const source::Origin* origin = nullptr, bool containers = false);
+std::string ManifestLine(const ManifestRow& row, bool types = false, const source::Origin* origin = nullptr,
+                         bool containers = false);
 
 std::string ReportText(const ExportRequest& request, const ExportLog& log, const ExportSummary& summary,
                        const std::vector<OutputFolder::Written>& outputs);

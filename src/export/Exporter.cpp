@@ -30,6 +30,9 @@ using Node = records::ChunkNode;
 constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
 // Progress is told at most once per this many bytes walked.
 constexpr std::uint64_t kProgressStep = std::uint64_t{16} << 20;
+// A frame goes into the container whole, so it is gathered in memory: one
+// larger than this is a bad size field, not a picture, and stays out.
+constexpr std::uint64_t kContainerFrameLimit = std::uint64_t{64} << 20;
 
 struct Run {
   Run(const ExportRequest& r, const ProgressFn& p, const std::atomic<bool>* c, bool t, OutputFolder& o)
@@ -53,6 +56,8 @@ struct Run {
   // for, and whether the block walked holds only such chunks.
   std::vector<LeadInSpan> leadIn;
   bool leadInOnly = false;
+  std::unique_ptr<ContainerWriter> containers;  // when the request asks for them
+  std::vector<std::uint8_t> frame;              // the frame being copied, for the container
 
   bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
   void Tell(std::uint64_t done, bool always) {
@@ -68,7 +73,7 @@ struct Run {
   }
   void Line(ManifestRow row) {
     row.type = Type();
-    const std::string line = ManifestLine(row, types, log.origin ? &*log.origin : nullptr);
+    const std::string line = ManifestLine(row, types, log.origin ? &*log.origin : nullptr, log.containers);
     if (!manifest->Write(line.data(), line.size())) writeFailed = true;
   }
 };
@@ -132,12 +137,15 @@ class BlockExport : public ChunkVisitor {
   // Copies count bytes from the file's position into the hash and, when
   // given, an output file; false when the file held fewer. The bytes are read
   // straight into the output file's pending piece: no copy between.
-  bool Copy(std::uint64_t count, Sha256& hash, OutputFile* to) {
+  // With tee, the bytes are gathered there too.
+  bool Copy(std::uint64_t count, Sha256& hash, OutputFile* to, std::vector<std::uint8_t>* tee = nullptr) {
+    if (tee) tee->clear();
     while (count > 0) {
       const std::span<std::uint8_t> into = to ? to->Room() : std::span<std::uint8_t>(run_.piece);
       const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, into.size()));
       const std::size_t got = file_.Read(into.data(), want);
       hash.Update(into.data(), got);
+      if (tee) tee->insert(tee->end(), into.data(), into.data() + got);
       if (to && !to->Commit(got)) run_.writeFailed = true;
       count -= got;
       if (got < want) return false;
@@ -172,13 +180,15 @@ class BlockExport : public ChunkVisitor {
       Sha256 hash;
       file_.SeekFromBegin(static_cast<std::int64_t>(fields.payloadStart));
       bool whole = Copy(fields.infoBytes, hash, nullptr);
-      whole = whole && Copy(*row.frameBytes, hash, video > 0 ? Output(row.output) : nullptr);
+      std::vector<std::uint8_t>* tee = TeeFor(row);
+      whole = whole && Copy(*row.frameBytes, hash, video > 0 ? Output(row.output) : nullptr, tee);
       whole = whole && Copy(audio, hash, audio > 0 ? Output(stem_ + ".audio.bin") : nullptr);
       whole = whole && Copy(meta, hash, meta > 0 ? Output(stem_ + ".meta.bin") : nullptr);
       if (run_.writeFailed) return;
       row.sha256 = hash.HexDigest();
       if (whole) {
         row.exported = true;
+        if (tee) row.container = ToContainer(fields);
         ++run_.summary.chunksExported;
         if (beforeRange_) ++run_.summary.chunksBeforeRange;
         run_.summary.bytesExported += fields.PayloadBytes();
@@ -191,6 +201,23 @@ class BlockExport : public ChunkVisitor {
       run_.Problem(relative_ + " at " + std::to_string(node.start), row.reason);
     }
     run_.Line(row);
+  }
+
+  std::vector<std::uint8_t>* TeeFor(const ManifestRow& row) {
+    if (!run_.containers || row.output.empty()) return nullptr;
+    if (*row.frameBytes <= kContainerFrameLimit) return &run_.frame;
+    run_.Problem(relative_ + " at " + std::to_string(row.offset), "a frame of " + std::to_string(*row.frameBytes) +
+                                                                     " bytes is too large for the container");
+    return nullptr;
+  }
+
+  std::string ToContainer(const ChunkFields& fields) {
+    ContainerFrame frame;
+    frame.stem = stem_, frame.extension = fields.extension, frame.time = fields.time;
+    frame.keyKind = fields.frameKind == "I";
+    frame.width = fields.width, frame.height = fields.height;
+    frame.bytes = run_.frame;
+    return run_.containers->Frame(frame);
   }
 
   Run& run_;
@@ -278,6 +305,16 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key, s
   for (const db::DamagedRange& range : damage.ranges) AddDamage(run, stream, relative, block, range);
 }
 
+// Closes the containers; each joins the files written, hashed as it lies.
+bool FinishContainers(Run& run) {
+  if (!run.containers) return true;
+  bool ok = true;
+  for (const std::string& name : run.containers->Finish(run.log.problems, run.log.containerNotes))
+    ok = run.out.Adopt(name) && ok;
+  run.containers.reset();
+  return ok;
+}
+
 ExportSummary Fail(ExportStatus status, std::string message) {
   ExportSummary summary;
   summary.status = status;
@@ -346,8 +383,13 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
         if (file.Open(type.database->BlockFilePath(block, kinds::FileKind::BlobData))) run.told.total += file.Size();
       }
   }
+  if (request.container) {
+    run.containers = MakeContainerWriter(*request.container, request.outDir);
+    if (!run.containers) run.Problem("--container", "this build writes no containers");
+    run.log.containers = true;
+  }
   run.manifest = out.File(kManifestName);
-  const std::string header = ManifestHeader(run.types, run.log.origin ? &*run.log.origin : nullptr);
+  const std::string header = ManifestHeader(run.types, run.log.origin ? &*run.log.origin : nullptr, run.log.containers);
   if (!run.manifest || !run.manifest->Write(header.data(), header.size()))
     return Fail(ExportStatus::WriteFailed, "cannot write " + (out.Failure().empty() ? request.outDir : out.Failure()));
   run.Tell(0, true);
@@ -418,6 +460,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
     });
   Tovi::RunOrdered(items.size(), request.jobs, hashing, walking, order);
   ExportSummary& summary = run.summary;
+  bool ok = FinishContainers(run);
   summary.problems = run.log.problems.size();
   if (run.Cancelled()) summary.status = ExportStatus::Cancelled;
   if (summary.chunksExported + summary.chunksSkipped + summary.damagedRanges == 0 && !run.Cancelled() &&
@@ -429,7 +472,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
     out.RemoveIfUnused();
     return Fail(ExportStatus::NothingMatches, "no chunk of the database matches");
   }
-  bool ok = !run.writeFailed && out.CloseAll();
+  ok = !run.writeFailed && out.CloseAll() && ok;
   ok = ok && out.WriteText(kReportName, ReportText(request, run.log, summary, out.Files()));
   ok = out.Finish() && ok;
   // Only what was written whole is named as written.

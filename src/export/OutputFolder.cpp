@@ -186,6 +186,13 @@ bool OutputFolder::WriteText(const std::string& name, const std::string& text) {
   return file && file->Write(text.data(), text.size());
 }
 
+bool OutputFolder::Adopt(const std::string& name) {
+  const std::optional<FileHash> hash = HashFile(dir_ + "/" + name);
+  if (!hash) return false;
+  written_.push_back({name, hash->size, hash->sha256});
+  return true;
+}
+
 bool OutputFolder::CloseAll() {
   bool ok = true;
   for (const std::string& name : order_) {

@@ -124,6 +124,10 @@ class OutputFolder {
   // cannot be created.
   OutputFile* File(const std::string& name);
   bool WriteText(const std::string& name, const std::string& text);
+  // A file of the folder that another writer wrote and closed: it joins
+  // Files() (and so SHA256SUMS), hashed as it lies; false when it cannot be
+  // read.
+  bool Adopt(const std::string& name);
   // Closes every file and writes SHA256SUMS over them; false when any
   // failed.
   bool Finish();
