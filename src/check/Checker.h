@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/EvidenceTime.h"
 #include "check/Checks.h"
 #include "database/Database.h"
 
@@ -45,6 +46,7 @@ struct CheckControl {
   std::function<void(const Finding&)> sink;               // every finding, as found
   std::function<void(const CheckProgress&)> progress;     // after each block (optional)
   const std::atomic<bool>* cancel = nullptr;              // set to stop soon (optional)
+  EvidenceClock clock;  // how the findings' messages write times
 };
 
 CheckSummary CheckDatabase(const db::Database& database, const CheckControl& control);

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "cli/ClockOptions.h"
+
 namespace CLI {
 class App;
 }
@@ -17,6 +19,7 @@ struct CheckOptions {
   std::string path;
   std::string format = "text";
   bool errorsOnly = false;
+  ClockArgs clock;
 };
 
 // Adds the subcommand to app; returns it, so the caller can tell whether it

@@ -46,8 +46,13 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
   command->add_option("--format", options.format, "Format of the summary on standard output (default: text)")
       ->check(CLI::IsMember({"text", "json"}));
   command->add_flag("--force", options.force, "Write into an OUTDIR that is not empty, over files of the same name");
+  AddClockOptions(*command, options.clock);
   command->footer(
-      std::string(kTimeHelp) + "\n" + std::string(kBlockIdHelp) +
+      std::string(kTimeHelp) + "\n" + std::string(kBlockIdHelp) + "\n" + std::string(kClockOffsetHelp) +
+      "\nTimes in manifest.csv (timeText) and report.txt are ISO 8601 with the zone's offset ('Z' with --utc); "
+      "with --clock-offset the manifest gains correctedTime and correctedTimeText after timeText and the report "
+      "states the offset and gives each recorder time its corrected time (file times are the host's, never "
+      "corrected)."
       "\nWrites per stream the video frames ({GUID}_N.h264, .h265, .mjpeg or .bin by codec), the audio and the "
       "meta payloads, each concatenated in chain order; manifest.csv (one line per chunk, with the SHA-256 of "
       "its payload bytes, exported or skipped and why); report.txt (damage skipped and time lost, problems, "
@@ -57,7 +62,7 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
       "\"damagedRanges\", \"bytesLost\", \"timeLost\", \"problems\"}}, bytesLost and timeLost as the check and the "
       "timeline count them).\n"
       "Exit status: 0 everything asked for was exported; 1 something was skipped or found (damage, bad sizes, a looping chain) or "
-      "could not be written; 2 bad usage (also an OUTDIR that is not empty without --force, or inside the "
+      "could not be written; 2 bad usage (also a bad --clock-offset, an OUTDIR that is not empty without --force, or inside the "
       "database); 3 no database, or nothing matching, at PATH.");
   return command;
 }
@@ -78,6 +83,9 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   if (!bounds) return kExitBadUsage;
   request.from = bounds->from;
   request.to = bounds->to;
+  const std::optional<EvidenceClock> clock = ReadClock(options.clock, kProgram, err);
+  if (!clock) return kExitBadUsage;
+  request.clock = *clock;
 
   footage::ProgressFn progress;
   if (progressToTerminal) {

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "cli/ClockOptions.h"
+
 namespace CLI {
 class App;
 }
@@ -15,6 +17,7 @@ struct ExportOptions {
   std::string path, outDir, stream, block, from, to;
   std::string format = "text";  // of the summary: text or json
   bool force = false;
+  ClockArgs clock;
 };
 
 // Adds the subcommand; returns it, so that the caller can tell whether it ran.

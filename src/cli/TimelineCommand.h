@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/ClockOptions.h"
 #include "timeline/Timeline.h"
 
 namespace CLI {
@@ -20,6 +21,7 @@ struct TimelineArgs {
   std::string from, to;
   bool events = false;
   bool types = false;  // several database types: each stream names its type
+  ClockArgs clock;
 };
 
 // Adds the subcommand; its options fill args.
@@ -33,6 +35,7 @@ struct TimelineReport {
   const timeline::Timeline& timeline;
   bool events = false;
   bool types = false;  // several database types: each stream names its type
+  EvidenceClock clock{};
 };
 void PrintTimelineText(const TimelineReport& report, std::ostream& out);
 void PrintTimelineCsv(const TimelineReport& report, std::ostream& out);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/EvidenceTime.h"
+
 namespace merovin::footage {
 
 // A chunk by its block and the file position of its node.
@@ -31,6 +33,10 @@ struct ExportRequest {
   std::optional<std::int64_t> from, to;    // chunk times, both ends included
   std::vector<ChunkRef> chunks;            // when given: only these chunks
   bool force = false;                      // overwrite files in a folder that is not empty
+  // How the manifest and the report write times: ISO 8601 local or UTC, and
+  // with the recorder clock's offset a corrected time beside each recorder
+  // time.
+  EvidenceClock clock;
 };
 
 struct ExportProgress {

@@ -61,7 +61,7 @@ struct Run {
   }
   void Line(ManifestRow row) {
     row.type = Type();
-    const std::string line = ManifestLine(row, types, log.origin ? &*log.origin : nullptr);
+    const std::string line = ManifestLine(row, types, log.origin ? &*log.origin : nullptr, request.clock);
     if (!manifest->Write(line.data(), line.size())) writeFailed = true;
   }
 };
@@ -306,7 +306,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
       }
   }
   run.manifest = out.File(kManifestName);
-  const std::string header = ManifestHeader(run.types, run.log.origin ? &*run.log.origin : nullptr);
+  const std::string header = ManifestHeader(run.types, run.log.origin ? &*run.log.origin : nullptr, request.clock);
   if (!run.manifest || !run.manifest->Write(header.data(), header.size()))
     return Fail(ExportStatus::WriteFailed, "cannot write into the output folder " + request.outDir);
   run.Tell(0, true);
