@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/EvidenceTime.h"
 #include "cli/Cli.h"
 #include "mkdb/Database.h"
 #include "records/ValueForms.h"
@@ -53,8 +54,8 @@ void ExpectRange(const Json& range, std::int64_t start, std::int64_t end) {
   EXPECT_EQ(range["start"], start);
   EXPECT_EQ(range["end"], end);
   EXPECT_EQ(range["length"], end - start);
-  EXPECT_EQ(range["startText"], FormatTime(start));
-  EXPECT_EQ(range["endText"], FormatTime(end));
+  EXPECT_EQ(range["startText"], FormatIsoTime(start, false));
+  EXPECT_EQ(range["endText"], FormatIsoTime(end, false));
 }
 
 TEST_F(TimelineCli, JsonListsTheKnownGapsAndOverlapPerStream) {
@@ -115,7 +116,7 @@ TEST_F(TimelineCli, TextAndCsvShowLocalTime) {
   const mkdb::TimelineNote& gap = *Notes(summary.timeline.front().streamText, mkdb::TimelineNote::Kind::Gap).front();
   EXPECT_NE(text.out.find("Database: " + dir.Path()), std::string::npos);
   EXPECT_NE(text.out.find("Stream " + gap.streamText), std::string::npos);
-  EXPECT_NE(text.out.find(FormatTime(gap.start)), std::string::npos);
+  EXPECT_NE(text.out.find(FormatIsoTime(gap.start, false)), std::string::npos);
   EXPECT_NE(text.out.find("overlap"), std::string::npos);
   EXPECT_NE(text.out.find("motion"), std::string::npos);
 
@@ -124,7 +125,7 @@ TEST_F(TimelineCli, TextAndCsvShowLocalTime) {
   EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")), "stream,what,start,end,length,startText,endText,kind,blockId,file");
   const std::string row = "\"" + gap.streamText + "\",gap," + std::to_string(gap.start) + "," +
                           std::to_string(gap.end) + "," + std::to_string(gap.end - gap.start) + "," +
-                          FormatTime(gap.start) + "," + FormatTime(gap.end) + ",,,\r\n";
+                          FormatIsoTime(gap.start, false) + "," + FormatIsoTime(gap.end, false) + ",,,\r\n";
   EXPECT_NE(csv.out.find(row), std::string::npos) << csv.out;
 }
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <ctime>
 
+#include "base/Civil.h"
+
 namespace merovin {
 namespace {
 
@@ -74,14 +76,51 @@ std::optional<LocalTime> ReadLocalTime(std::string_view text) {
   return t;
 }
 
+// The zone that ends an ISO 8601 time: "Z", or "+hh:mm", "+hhmm", "+hh",
+// "+hh:mm:ss" (or "-"), as seconds east of UTC, cut off the text. None when there is no
+// zone; false when it is malformed.
+bool CutZone(std::string_view& text, std::optional<std::int64_t>& offset) {
+  if (text.ends_with('Z') || text.ends_with('z')) {
+    text.remove_suffix(1);
+    offset = 0;
+    return true;
+  }
+  // The date's own '-' lie before its tenth character.
+  const std::size_t sign = text.find_last_of("+-");
+  if (sign == std::string_view::npos || sign < 10) return true;
+  std::string_view zone = text.substr(sign + 1);
+  int hours = 0, minutes = 0, seconds = 0;
+  std::size_t at = 0;
+  if (!Digits(zone, at, 2, hours)) return false;
+  const bool colons = at < zone.size() && zone[at] == ':';
+  if (colons) ++at;
+  if (at < zone.size() && !Digits(zone, at, 2, minutes)) return false;
+  // Seconds, as an old mean solar time's offset is written back.
+  if (colons && at < zone.size() && (!Separator(zone, at, ":") || !Digits(zone, at, 2, seconds))) return false;
+  if (at != zone.size() || hours > 23 || minutes > 59 || seconds > 59) return false;
+  offset = (text[sign] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds);
+  text = text.substr(0, sign);
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ParseTimeText(std::string_view text) {
   if (AllDigits(text.starts_with('-') ? text.substr(1) : text)) return WholeNumber<std::int64_t>(text);
+  std::optional<std::int64_t> zone;
+  if (!CutZone(text, zone)) return std::nullopt;
   const std::optional<LocalTime> t = ReadLocalTime(text);
   if (!t || t->year < 1 || t->month < 1 || t->month > 12 || t->day < 1 || t->day > 31 || t->hour > 23 ||
       t->minute > 59 || t->second > 59)
     return std::nullopt;
+  if (zone) {
+    // A time with its zone names one instant: no local rules apply. It needs
+    // its time of day, and a day the month has.
+    if (text.size() <= 10) return std::nullopt;
+    const std::int64_t days = Tovi::civil::DaysFromCivil(t->year, t->month, t->day);
+    if (Tovi::civil::CivilFromDays(days).day != t->day) return std::nullopt;
+    return ((days * 86400 + t->hour * 3600 + t->minute * 60 + t->second) - *zone) * kSecond + t->micros;
+  }
   std::tm tm{};
   tm.tm_year = t->year - 1900;
   tm.tm_mon = t->month - 1;

@@ -12,7 +12,9 @@ namespace merovin {
 // "-5"), or a local time "yyyy/MM/dd" or "yyyy-MM-dd", optionally followed by
 // a blank or "T" and "HH:mm", "HH:mm:ss" or "HH:mm:ss.fff" with 3 to 6
 // digits of fraction. A date alone is its local midnight. None for anything
-// else, a day the month does not have, or a raw number past 64 bits.
+// else, a day the month does not have, or a raw number past 64 bits. A time of
+// day may end in its zone as ISO 8601 writes it ("Z", "+05:45", "-0100",
+// "+01"): the text then names that instant whatever the local zone.
 std::optional<std::int64_t> ParseTimeText(std::string_view text);
 
 // A block id: its 8 digits as the views show it (the low half's four, then

@@ -82,8 +82,8 @@ bool OpenBlockFile(Reporter& r, const db::SchemaEntry& e, kinds::FileKind kind, 
   if (h.StartTime() != e.startTime || h.EndTime() != e.endTime)
     r.Report("block.time-mismatch", f.path,
              h.StartTime() != e.startTime ? Fields::StartTime.offset : Fields::EndTime.offset, e.id,
-             "times: expected " + FormatTime(e.startTime) + " - " + FormatTime(e.endTime) + " (schema record), found " +
-                 FormatTime(h.StartTime()) + " - " + FormatTime(h.EndTime()));
+             "times: expected " + r.Time(e.startTime) + " - " + r.Time(e.endTime) + " (schema record), found " +
+                 r.Time(h.StartTime()) + " - " + r.Time(h.EndTime()));
   if (h.FirstNodeOffset() < static_cast<std::int32_t>(kBlockHeaderSize))
     r.Report("block.first-offset", f.path, Fields::FirstNodeOffset.offset, e.id,
              "nFirstNodeOffset: expected " + std::to_string(kBlockHeaderSize) + " or more, found " +
@@ -120,8 +120,8 @@ class DataWalk : public ChunkVisitor {
     }
     if (last_ && time < last_->second)
       r_.Report("data.time-backwards", f_.path, node.start, id_,
-                "xTime: expected " + FormatTime(last_->second) + " (the node at " + Grouped(last_->first) +
-                    ") or later, found " + FormatTime(time));
+                "xTime: expected " + r_.Time(last_->second) + " (the node at " + Grouped(last_->first) +
+                    ") or later, found " + r_.Time(time));
     last_ = {node.start, time};
     return !r_.Cancelled();
   }
@@ -130,8 +130,8 @@ class DataWalk : public ChunkVisitor {
   std::vector<std::uint64_t> Finish(const db::DataFileDamage& damage) {
     if (outside_ > 0)
       r_.Report("data.time-range", f_.path, firstOutside_.first, id_,
-                "xTime: expected within " + FormatTime(f_.header.StartTime()) + " - " +
-                    FormatTime(f_.header.EndTime()) + " (header), found " + FormatTime(firstOutside_.second) +
+                "xTime: expected within " + r_.Time(f_.header.StartTime()) + " - " +
+                    r_.Time(f_.header.EndTime()) + " (header), found " + r_.Time(firstOutside_.second) +
                     (outside_ > 1 ? " and " + std::to_string(outside_ - 1) + " more nodes outside" : ""));
     fits_.Report(r_, f_.path, id_);
     for (const db::DamagedRange& range : damage.ranges) {
@@ -158,9 +158,9 @@ class DataWalk : public ChunkVisitor {
     return std::move(starts_);
   }
 
-  static std::string LostText(const db::DamagedRange& range) {
+  std::string LostText(const db::DamagedRange& range) const {
     if (range.TimeLost() == 0) return "no recording time lost";
-    return "time lost " + FormatTime(range.lostFrom) + " - " + FormatTime(range.lostTo);
+    return "time lost " + r_.Time(range.lostFrom) + " - " + r_.Time(range.lostTo);
   }
 
  private:

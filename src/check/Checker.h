@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/EvidenceTime.h"
 #include "check/Checks.h"
 #include "database/Database.h"
 
@@ -49,6 +50,7 @@ struct CheckControl {
   // progress and summary come out as one thread gives them, on the caller's
   // thread.
   unsigned jobs = 0;
+  EvidenceClock clock;  // how the findings' messages write times
 };
 
 CheckSummary CheckDatabase(const db::Database& database, const CheckControl& control);

@@ -31,8 +31,8 @@ class EntryCheck {
     const std::int64_t time = records::GetS64(e, BlobIndexEntry::StartTime);
     if (lastTime_ && time < lastTime_->second)
       Report("time-backwards", at,
-             "xStartTime: expected " + FormatTime(lastTime_->second) + " (the entry at " + Grouped(lastTime_->first) +
-                 ") or later, found " + FormatTime(time));
+             "xStartTime: expected " + r_.Time(lastTime_->second) + " (the entry at " + Grouped(lastTime_->first) +
+                 ") or later, found " + r_.Time(time));
     lastTime_ = {at, time};
     if (!starts_) return;
     const std::int32_t offset =

@@ -17,6 +17,8 @@ class Reporter {
   const CheckControl& Control() const { return control_; }
   std::string Relative(const std::string& path) const { return database_.Relative(path); }
   CheckSummary& Summary() { return summary_; }
+  // A recorder time as the findings' messages write it.
+  std::string Time(std::int64_t time) const { return control_.clock.Text(time); }
   bool Cancelled() const { return control_.cancel && control_.cancel->load(std::memory_order_relaxed); }
 
   // A finding of the check id (one of the table); path is a whole path.

@@ -13,7 +13,7 @@ std::optional<TimeBounds> ReadTimeBounds(const std::string& from, const std::str
     if (text->empty()) continue;
     *bound = ParseTimeText(*text);
     if (!*bound) {
-      err << program << ": " << name << " wants a time 'yyyy/MM/dd HH:mm:ss' or microseconds, not '" << *text
+      err << program << ": " << name << " wants a time 'yyyy/MM/dd HH:mm:ss', ISO 8601 with its zone or microseconds, not '" << *text
           << "'\n";
       return std::nullopt;
     }

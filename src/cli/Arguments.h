@@ -13,7 +13,8 @@ namespace merovin {
 // The texts of time (base/TypedText.h) and block id, for --help.
 inline constexpr std::string_view kTimeHelp =
     "TIME is raw microseconds or local time 'yyyy/MM/dd[ HH:mm[:ss[.fff]]]' ('-' for both '/', 'T' for the "
-    "blank, 3 to 6 digits of fraction; a date alone is its midnight); --from and --to include both ends.";
+    "blank, 3 to 6 digits of fraction; a date alone is its midnight), or ISO 8601 with its zone "
+    "('2026-03-01T00:00:10.040+01:00', 'Z' for UTC); --from and --to include both ends.";
 inline constexpr std::string_view kBlockIdHelp =
     "ID is a block id as the views show it (8 digits, the low half first), '0x' and hexadecimal, or the "
     "32-bit number in decimal.";

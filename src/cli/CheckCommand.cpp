@@ -37,11 +37,16 @@ class FindingPrinter {
   // With several types, each finding names its type: a "type" field in
   // JSON, a first "type" column in CSV (the text's file path names the type
   // folder).
-  FindingPrinter(const std::string& format, bool errorsOnly, bool types, std::ostream& out)
-      : format_(format), errorsOnly_(errorsOnly), types_(types), out_(out) {}
+  FindingPrinter(const std::string& format, bool errorsOnly, bool types, const EvidenceClock& clock, std::ostream& out)
+      : format_(format), errorsOnly_(errorsOnly), types_(types), clock_(clock), out_(out) {}
 
   void Begin(const std::string& root) {
-    if (format_ == "json") out_ << "{\"root\":" << Dump(root) << ",\n\"findings\":[";
+    if (format_ == "json") {
+      out_ << "{\"root\":" << Dump(root);
+      if (clock_.offset)
+        out_ << ",\"clockOffset\":" << *clock_.offset << ",\"clockOffsetText\":" << Dump(FormatClockOffset(*clock_.offset));
+      out_ << ",\n\"findings\":[";
+    }
     if (format_ == "csv") out_ << (types_ ? "type," : "") << "severity,check,file,offset,blockId,message\r\n";
   }
 
@@ -80,6 +85,7 @@ class FindingPrinter {
                    {"timeLost", s.timeLost},   {"timeLostText", check::DurationText(s.timeLost)}};
       out_ << (printed_ == 0 ? "]" : "\n]") << ",\n\"summary\":" << Dump(summary) << "}\n";
     } else if (format_ == "text") {
+      if (clock_.offset) out_ << clock_.OffsetLine() << '\n';
       out_ << check::SummaryText(root, s);
     }
     out_.flush();
@@ -89,6 +95,7 @@ class FindingPrinter {
   const std::string& format_;
   bool errorsOnly_;
   bool types_;
+  const EvidenceClock& clock_;
   std::ostream& out_;
   std::uint64_t printed_ = 0;
 };
@@ -107,25 +114,32 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
       ->check(CLI::IsMember({"text", "csv", "json"}));
   cmd->add_flag("--errors-only", options.errorsOnly, "Print only the error findings (the summary counts all)");
   AddJobsOption(*cmd, options.jobs);
+  AddClockOptions(*cmd, options.clock);
   cmd->footer(CheckTable() +
               "\nSeveral types: where PATH is the root or the Database folder of a tree holding several type "
               "folders, every type is checked; each finding then carries its type 1 to 4 (JSON: \"type\"; CSV: a "
               "first column \"type\"; text: \"[type N]\" in front; its file path names the type folder) and the summary adds up all types.\n"
+              "\nTimes in the messages are ISO 8601 with the zone's offset at that instant ('Z' with --utc); with "
+              "--clock-offset each recorder time is followed by \"(corrected TIME)\", the text ends with the offset "
+              "and the JSON gains \"clockOffset\" (microseconds) and \"clockOffsetText\".\n"
               "\nExit status: 0 when no error was found (warnings allowed); 1 when at least one error was found; "
-              "2 for bad usage; 3 when no database can be found at PATH.");
+              "2 for bad usage (a bad --clock-offset too); 3 when no database can be found at PATH.");
   return cmd;
 }
 
 int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, bool showProgress) {
+  const std::optional<EvidenceClock> clock = ReadClock(options.clock, "merovin-cli check", err);
+  if (!clock) return kExitBadUsage;
   const std::optional<db::Tree> tree = db::Tree::Open(options.path);
   if (!tree) {
     err << "merovin-cli: " << options.path << ": no database found (no readable schema file)\n";
     return kExitNoDatabase;
   }
-  FindingPrinter printer(options.format, options.errorsOnly, tree->SeveralTypes(), out);
+  FindingPrinter printer(options.format, options.errorsOnly, tree->SeveralTypes(), *clock, out);
   const std::string& root = tree->root;
   printer.Begin(root);
   check::CheckControl control;
+  control.clock = *clock;
   control.sink = [&](const Finding& f) { printer.Print(f); };
   control.jobs = options.jobs;
   if (showProgress)

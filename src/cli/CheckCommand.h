@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "cli/ClockOptions.h"
+
 namespace CLI {
 class App;
 }
@@ -18,6 +20,7 @@ struct CheckOptions {
   std::string format = "text";
   bool errorsOnly = false;
   unsigned jobs = 0;  // blocks at once; 0: one per core
+  ClockArgs clock;
 };
 
 // Adds the subcommand to app; returns it, so the caller can tell whether it

@@ -57,8 +57,13 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
                     "When PATH lies in a disk image that stores its hash (EWF), read the whole image first and "
                     "compare; the report and manifest give the outcome (without it: not verified)");
   AddJobsOption(*command, options.jobs);
+  AddClockOptions(*command, options.clock);
   command->footer(
-      std::string(kTimeHelp) + "\n" + std::string(kBlockIdHelp) +
+      std::string(kTimeHelp) + "\n" + std::string(kBlockIdHelp) + "\n" + std::string(kClockOffsetHelp) +
+      "\nTimes in manifest.csv (timeText) and report.txt are ISO 8601 with the zone's offset ('Z' with --utc); "
+      "with --clock-offset the manifest gains correctedTime and correctedTimeText after timeText and the report "
+      "states the offset and gives each recorder time its corrected time (file times are the host's, never "
+      "corrected)."
       "\nWrites per stream the video frames ({GUID}_N.h264, .h265, .mjpeg or .bin by codec), the audio and the "
       "meta payloads, each concatenated in chain order; manifest.csv (one line per chunk, with the SHA-256 of "
       "its payload bytes, exported or skipped and why); report.txt (damage skipped and time lost, problems, "
@@ -73,7 +78,7 @@ CLI::App* AddExportCommand(CLI::App& app, ExportOptions& options) {
       "\"damagedRanges\", \"bytesLost\", \"timeLost\", \"problems\"}}, bytesLost and timeLost as the check and the "
       "timeline count them).\n"
       "Exit status: 0 everything asked for was exported; 1 something was skipped or found (damage, bad sizes, a looping chain) or "
-      "could not be written; 2 bad usage (also an OUTDIR that is not empty without --force, or inside the "
+      "could not be written; 2 bad usage (also a bad --clock-offset, an OUTDIR that is not empty without --force, or inside the "
       "database); 3 no database, or nothing matching, at PATH.");
   return command;
 }
@@ -105,6 +110,9 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
     request.imageVerified = verification.verified;
     request.imageHashes = verification.hashes;
   }
+  const std::optional<EvidenceClock> clock = ReadClock(options.clock, kProgram, err);
+  if (!clock) return kExitBadUsage;
+  request.clock = *clock;
 
   footage::ProgressFn progress;
   if (progressToTerminal) {

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "cli/ClockOptions.h"
+
 namespace CLI {
 class App;
 }
@@ -18,6 +20,7 @@ struct ExportOptions {
   bool force = false;
   bool verifyImage = false;  // compare the disk image holding PATH with its stored hash first
   unsigned jobs = 0;  // source files hashed at once; 0: one per core
+  ClockArgs clock;
 };
 
 // Adds the subcommand; returns it, so that the caller can tell whether it ran.

@@ -35,8 +35,9 @@ CLI::App* AddTimelineCommand(CLI::App& app, TimelineArgs& args) {
   command->add_option("--to", args.to, "Only what lies at or before TIME")->type_name("TIME");
   command->add_flag("--events", args.events, "Also list the events (motion, alarm, other kinds) of the timeline files");
   AddJobsOption(*command, args.jobs);
+  AddClockOptions(*command, args.clock);
   command->footer(
-      std::string(kTimeHelp) +
+      std::string(kTimeHelp) + "\n" + std::string(kClockOffsetHelp) +
       "\nThe overview comes from the schema file; the damaged ranges from the data files (broken chunk nodes, "
       "missing files) and the events from the timeline files. A block whose end lies before its start counts "
       "as the instant at its start.\n"
@@ -44,15 +45,19 @@ CLI::App* AddTimelineCommand(CLI::App& app, TimelineArgs& args) {
       "\"gapTotal\", \"blocks\", \"reversedBlocks\", \"recorded\", \"gaps\", \"overlaps\", \"damaged\", \"events\"}], "
       "\"summary\": {\"bytesLost\", \"timeLost\"}} (the damage of every stream added up, as the check and the export "
       "count it); "
-      "every range is {\"start\", \"end\", \"length\"} in microseconds with \"startText\" and \"endText\" in local "
-      "time; \"events\" is null without --events. CSV: one record per range (recorded, gap, overlap, damaged, "
-      "event).\n"
+      "every range is {\"start\", \"end\", \"length\"} in microseconds with \"startText\" and \"endText\" in ISO "
+      "8601 with the zone's offset ('Z' with --utc); \"events\" is null without --events. CSV: one record per range "
+      "(recorded, gap, overlap, damaged, event). With --clock-offset, JSON gains \"clockOffset\" and "
+      "\"clockOffsetText\" at the top and \"correctedFirst\", \"correctedLast\", \"correctedStart\", \"correctedEnd\" "
+      "(each with its ...Text) beside the recorder's times; CSV gains the columns correctedStart, correctedEnd, "
+      "correctedStartText, correctedEndText; text gains the corrected times beside the recorder's.\n"
       "Several types: where PATH is the root or the Database folder of a tree holding several type folders, "
       "the streams of every type are listed, type after type; each stream then carries its type 1 to 4 (JSON: "
       "\"type\"; CSV: a first column \"type\"; text: \"(type N)\") and the summary adds up all types. A type "
       "whose schema file is cut short, missing or cannot be opened is then said on standard error and counts as "
       "damage.\n"
-      "Exit status: 0 when the timeline is printed; 1 when it shows damaged time; 2 for bad usage; 3 when no "
+      "Exit status: 0 when the timeline is printed; 1 when it shows damaged time; 2 for bad usage (a bad --clock-offset "
+      "too); 3 when no "
       "database (or no stream matching --stream, or a schema file cut before its first record) is found at PATH.");
   return command;
 }
@@ -67,6 +72,8 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
   options.minGap = *minGap;
   const std::optional<TimeBounds> bounds = ReadTimeBounds(args.from, args.to, kProgram, err);
   if (!bounds) return kExitBadUsage;
+  const std::optional<EvidenceClock> clock = ReadClock(args.clock, kProgram, err);
+  if (!clock) return kExitBadUsage;
   options.window = {bounds->from.value_or(timeline::kAllTime.start), bounds->to.value_or(timeline::kAllTime.end)};
   options.stream = args.stream;
 
@@ -91,7 +98,7 @@ int RunTimeline(const TimelineArgs& args, std::ostream& out, std::ostream& err) 
     err << kProgram << ": " << args.path << ": no stream matches '" << options.stream << "'\n";
     return kExitNoDatabase;
   }
-  const TimelineReport report{tree->root, line, args.events, tree->SeveralTypes()};
+  const TimelineReport report{tree->root, line, args.events, tree->SeveralTypes(), *clock};
   if (args.format == "json")
     PrintTimelineJson(report, out);
   else if (args.format == "csv")

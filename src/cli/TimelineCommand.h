@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/ClockOptions.h"
 #include "timeline/Timeline.h"
 
 namespace CLI {
@@ -21,6 +22,7 @@ struct TimelineArgs {
   bool events = false;
   bool types = false;  // several database types: each stream names its type
   unsigned jobs = 0;   // blocks read at once; 0: one per core
+  ClockArgs clock;
 };
 
 // Adds the subcommand; its options fill args.
@@ -34,6 +36,7 @@ struct TimelineReport {
   const timeline::Timeline& timeline;
   bool events = false;
   bool types = false;  // several database types: each stream names its type
+  EvidenceClock clock{};
 };
 void PrintTimelineText(const TimelineReport& report, std::ostream& out);
 void PrintTimelineCsv(const TimelineReport& report, std::ostream& out);

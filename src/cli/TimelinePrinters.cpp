@@ -6,6 +6,7 @@
 
 #include "cli/Printers.h"
 #include "cli/TimelineCommand.h"
+#include "base/EvidenceTime.h"
 #include "records/ValueForms.h"
 #include "timeline/TimeText.h"
 
@@ -37,50 +38,70 @@ std::vector<RangeRow> RowsOf(const StreamTimeline& s, bool events) {
   return rows;
 }
 
-// Local time, or the raw microseconds where the time has no local text.
-std::string TimeOrRaw(std::int64_t time) {
-  std::string text = FormatTime(time);
+// The time's ISO text, or the raw microseconds where it has none.
+std::string TimeOrRaw(const EvidenceClock& clock, std::int64_t time) {
+  std::string text = clock.Iso(time);
   return text.empty() ? std::to_string(time) : text;
 }
 
-nlohmann::ordered_json TimeJson(std::int64_t time) {
-  const std::string text = FormatTime(time);
+nlohmann::ordered_json TimeJson(const EvidenceClock& clock, std::int64_t time) {
+  const std::string text = clock.Iso(time);
   return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
 }
 
-nlohmann::ordered_json RangeJson(const TimeRange& r) {
-  return {{"start", r.start},
-          {"end", r.end},
-          {"length", r.Length()},
-          {"startText", TimeJson(r.start)},
-          {"endText", TimeJson(r.end)}};
+// With a clock offset, "correctedName" and "correctedNameText" beside the
+// recorder's time (null where there is none).
+void AddCorrected(nlohmann::ordered_json& j, const EvidenceClock& clock, const std::string& name,
+                  std::optional<std::int64_t> recorder) {
+  if (!clock.offset) return;
+  const std::string key = "corrected" + name;
+  j[key] = nullptr;
+  j[key + "Text"] = nullptr;
+  if (!recorder) return;
+  if (const std::optional<std::int64_t> corrected = clock.Corrected(*recorder)) {
+    j[key] = *corrected;
+    j[key + "Text"] = TimeJson(clock, *corrected);
+  }
 }
 
-nlohmann::ordered_json RangesJson(const std::vector<TimeRange>& ranges) {
+nlohmann::ordered_json RangeJson(const EvidenceClock& clock, const TimeRange& r) {
+  nlohmann::ordered_json j{{"start", r.start},
+                           {"end", r.end},
+                           {"length", r.Length()},
+                           {"startText", TimeJson(clock, r.start)},
+                           {"endText", TimeJson(clock, r.end)}};
+  AddCorrected(j, clock, "Start", r.start);
+  AddCorrected(j, clock, "End", r.end);
+  return j;
+}
+
+nlohmann::ordered_json RangesJson(const EvidenceClock& clock, const std::vector<TimeRange>& ranges) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const TimeRange& r : ranges) list.push_back(RangeJson(r));
+  for (const TimeRange& r : ranges) list.push_back(RangeJson(clock, r));
   return list;
 }
 
-nlohmann::ordered_json StreamJson(const StreamTimeline& s, bool events, bool types) {
+nlohmann::ordered_json StreamJson(const StreamTimeline& s, bool events, bool types, const EvidenceClock& clock) {
   nlohmann::ordered_json j;
   if (types) j["type"] = s.type;
   j["stream"] = s.text;
   const bool any = !s.Empty();
   j["first"] = any ? nlohmann::ordered_json(s.First()) : nullptr;
-  j["firstText"] = any ? TimeJson(s.First()) : nullptr;
+  j["firstText"] = any ? TimeJson(clock, s.First()) : nullptr;
   j["last"] = any ? nlohmann::ordered_json(s.Last()) : nullptr;
-  j["lastText"] = any ? TimeJson(s.Last()) : nullptr;
+  j["lastText"] = any ? TimeJson(clock, s.Last()) : nullptr;
+  AddCorrected(j, clock, "First", any ? std::optional(s.First()) : std::nullopt);
+  AddCorrected(j, clock, "Last", any ? std::optional(s.Last()) : std::nullopt);
   j["recordedTotal"] = timeline::TotalLength(s.recorded);
   j["gapTotal"] = timeline::TotalLength(s.gaps);
   j["blocks"] = s.blocks.size();
   j["reversedBlocks"] = s.reversedBlocks;
-  j["recorded"] = RangesJson(s.recorded);
-  j["gaps"] = RangesJson(s.gaps);
-  j["overlaps"] = RangesJson(s.overlaps);
+  j["recorded"] = RangesJson(clock, s.recorded);
+  j["gaps"] = RangesJson(clock, s.gaps);
+  j["overlaps"] = RangesJson(clock, s.overlaps);
   nlohmann::ordered_json damaged = nlohmann::ordered_json::array();
   for (const timeline::DamagedTime& d : s.damaged) {
-    nlohmann::ordered_json r = RangeJson(d.time);
+    nlohmann::ordered_json r = RangeJson(clock, d.time);
     r["reason"] = timeline::ReasonText(d.reason);
     r["blockId"] = FormatBlockId(d.blockId);
     r["file"] = d.file;
@@ -94,7 +115,7 @@ nlohmann::ordered_json StreamJson(const StreamTimeline& s, bool events, bool typ
   if (events) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const timeline::Event& e : s.events) {
-      nlohmann::ordered_json r = RangeJson(e.time);
+      nlohmann::ordered_json r = RangeJson(clock, e.time);
       r["kind"] = timeline::KindText(e.recType);
       r["recType"] = e.recType;
       r["blockId"] = FormatBlockId(e.blockId);
@@ -129,8 +150,13 @@ void PrintAligned(const std::vector<std::vector<std::string>>& lines, std::ostre
 void PrintTimelineJson(const TimelineReport& report, std::ostream& out) {
   nlohmann::ordered_json j;
   j["root"] = report.root;
+  if (report.clock.offset) {
+    j["clockOffset"] = *report.clock.offset;
+    j["clockOffsetText"] = FormatClockOffset(*report.clock.offset);
+  }
   j["streams"] = nlohmann::ordered_json::array();
-  for (const StreamTimeline& s : report.timeline.streams) j["streams"].push_back(StreamJson(s, report.events, report.types));
+  for (const StreamTimeline& s : report.timeline.streams)
+    j["streams"].push_back(StreamJson(s, report.events, report.types, report.clock));
   const timeline::DamageTotals damage = timeline::TotalDamage(report.timeline.streams);
   j["summary"] = {{"bytesLost", damage.bytesLost}, {"timeLost", damage.timeLost}};
   // Paths may hold bytes that are not UTF-8; each becomes U+FFFD.
@@ -138,7 +164,9 @@ void PrintTimelineJson(const TimelineReport& report, std::ostream& out) {
 }
 
 void PrintTimelineCsv(const TimelineReport& report, std::ostream& out) {
-  out << (report.types ? "type," : "") << "stream,what,start,end,length,startText,endText,kind,blockId,file\r\n";
+  const EvidenceClock& clock = report.clock;
+  out << (report.types ? "type," : "") << "stream,what,start,end,length,startText,endText,kind,blockId,file"
+      << (clock.offset ? ",correctedStart,correctedEnd,correctedStartText,correctedEndText" : "") << "\r\n";
   for (const StreamTimeline& s : report.timeline.streams)
     for (const RangeRow& row : RowsOf(s, report.events)) {
       if (report.types) out << s.type << ',';
@@ -147,18 +175,30 @@ void PrintTimelineCsv(const TimelineReport& report, std::ostream& out) {
                                     std::to_string(row.time.start),
                                     std::to_string(row.time.end),
                                     std::to_string(row.time.Length()),
-                                    FormatTime(row.time.start),
-                                    FormatTime(row.time.end),
+                                    clock.Iso(row.time.start),
+                                    clock.Iso(row.time.end),
                                     row.kind,
                                     row.blockId ? FormatBlockId(*row.blockId) : "",
                                     row.file};
       for (std::size_t f = 0; f < std::size(fields); ++f) out << (f ? "," : "") << CsvField(fields[f]);
+      if (clock.offset) {
+        // The corrected start and end, then their texts.
+        std::string times[2], texts[2];
+        for (int i = 0; i < 2; ++i)
+          if (const std::optional<std::int64_t> t = clock.Corrected(i ? row.time.end : row.time.start)) {
+            times[i] = std::to_string(*t);
+            texts[i] = clock.Iso(*t);
+          }
+        out << ',' << times[0] << ',' << times[1] << ',' << texts[0] << ',' << texts[1];
+      }
       out << "\r\n";
     }
 }
 
 void PrintTimelineText(const TimelineReport& report, std::ostream& out) {
+  const EvidenceClock& clock = report.clock;
   out << "Database: " << report.root << '\n';
+  if (clock.offset) out << clock.OffsetLine() << '\n';
   for (const StreamTimeline& s : report.timeline.streams) {
     out << '\n' << "Stream " << s.text;
     if (report.types) out << " (" << db::TypeText(s.type) << ")";
@@ -169,17 +209,22 @@ void PrintTimelineText(const TimelineReport& report, std::ostream& out) {
       out << "  nothing recorded\n";
       continue;
     }
-    out << "  first " << TimeOrRaw(s.First()) << ", last " << TimeOrRaw(s.Last()) << '\n'
+    out << "  first " << clock.Text(s.First()) << ", last " << clock.Text(s.Last()) << '\n'
         << "  recorded " << timeline::FormatLength(timeline::TotalLength(s.recorded)) << ", gaps "
         << timeline::FormatLength(timeline::TotalLength(s.gaps)) << " in " << s.gaps.size() << ", overlaps "
         << s.overlaps.size() << ", damaged " << s.damaged.size();
     if (report.events) out << ", events " << s.events.size();
     out << '\n';
     std::vector<std::vector<std::string>> lines{{"what", "start", "end", "length", "kind", "block", "file"}};
-    for (const RangeRow& row : RowsOf(s, report.events))
-      lines.push_back({row.what, TimeOrRaw(row.time.start), TimeOrRaw(row.time.end),
+    if (clock.offset) lines[0].insert(lines[0].begin() + 3, {"corrected start", "corrected end"});
+    for (const RangeRow& row : RowsOf(s, report.events)) {
+      lines.push_back({row.what, TimeOrRaw(clock, row.time.start), TimeOrRaw(clock, row.time.end),
                        timeline::FormatLength(row.time.Length()), row.kind,
                        row.blockId ? FormatBlockId(*row.blockId) : "", row.file});
+      if (clock.offset)
+        lines.back().insert(lines.back().begin() + 3,
+                            {clock.CorrectedText(row.time.start), clock.CorrectedText(row.time.end)});
+    }
     PrintAligned(lines, out);
   }
   const timeline::DamageTotals damage = timeline::TotalDamage(report.timeline.streams);

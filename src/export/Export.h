@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "export/Container.h"
+#include "base/EvidenceTime.h"
 
 namespace merovin::footage {
 
@@ -44,6 +45,10 @@ struct ExportRequest {
   unsigned jobs = 0;
   // Each stream's video also into a container file beside the raw one.
   std::optional<ContainerKind> container;
+  // How the manifest and the report write times: ISO 8601 local or UTC, and
+  // with the recorder clock's offset a corrected time beside each recorder
+  // time.
+  EvidenceClock clock;
 };
 
 struct ExportProgress {

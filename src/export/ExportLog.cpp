@@ -15,10 +15,17 @@ std::string Optional(const std::optional<std::uint32_t>& value) {
   return value ? std::to_string(*value) : std::string();
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line break.
-std::string TimeText(std::optional<std::int64_t> time) {
+// A recorder time: its ISO text, the raw microseconds and, with the clock's
+// offset, the corrected time.
+std::string TimeText(const EvidenceClock& clock, std::optional<std::int64_t> time) {
   if (!time) return "-";
-  return FormatTime(*time) + " (" + std::to_string(*time) + ")";
+  return clock.Iso(*time) + " (" + std::to_string(*time) + ")" +
+         (clock.offset ? ", corrected " + clock.CorrectedText(*time) : "");
+}
+
+// A time of the host's own clock (a file's modification): never corrected.
+std::string HostTimeText(const EvidenceClock& clock, std::optional<std::int64_t> time) {
+  return TimeText(EvidenceClock{clock.utc, std::nullopt}, time);
 }
 
 std::string Duration(std::int64_t micros) {
@@ -44,20 +51,31 @@ SourceFile DescribeSource(const std::string& path, const std::string& relative, 
   return {relative, entry.kind == source::EntryKind::File ? entry.size : 0, entry.modified, std::move(sha256)};
 }
 
-std::string ManifestHeader(bool types, const source::Origin* origin, bool containers) {
-  return std::string(types ? "type," : "") +
-         "stream,block,file,offset,time,timeText,uVideoDataSize,uVideoStreamCount,uAudioDataSize,uMetaDataSize,"
-         "codec,frameKind,frameBytes,payloadSha256,status,reason,output,beforeRange" + (containers ? ",container" : "") +
+std::string ManifestHeader(bool types, const source::Origin* origin, bool containers, const EvidenceClock& clock) {
+  return std::string(types ? "type," : "") + "stream,block,file,offset,time,timeText," +
+         (clock.offset ? "correctedTime,correctedTimeText," : "") +
+         "uVideoDataSize,uVideoStreamCount,uAudioDataSize,uMetaDataSize,"
+         "codec,frameKind,frameBytes,payloadSha256,status,reason,output,beforeRange" +
+         (containers ? ",container" : "") +
          (origin ? ",image,imageFormat,imageSize,imageVerified,volume,pathInVolume" : "") + "\n";
 }
 
-std::string ManifestLine(const ManifestRow& row, bool types, const source::Origin* origin, bool containers) {
+std::string ManifestLine(const ManifestRow& row, bool types, const source::Origin* origin, bool containers,
+                         const EvidenceClock& clock) {
+  // Texts, not an optional, for GCC 12's sake (maybe-uninitialized).
+  std::string corrected, correctedText;
+  if (const std::optional<std::int64_t> c = row.time ? clock.Corrected(*row.time) : std::nullopt) {
+    corrected = std::to_string(*c);
+    correctedText = clock.Iso(*c);
+  }
   const std::string fields[] = {row.stream,
                                 FormatBlockId(row.block),
                                 row.file,
                                 std::to_string(row.offset),
                                 row.time ? std::to_string(*row.time) : std::string(),
-                                row.time ? FormatTime(*row.time) : std::string(),
+                                row.time ? clock.Iso(*row.time) : std::string(),
+                                corrected,
+                                correctedText,
                                 Optional(row.videoSize),
                                 Optional(row.streamCount),
                                 Optional(row.audioSize),
@@ -73,6 +91,8 @@ std::string ManifestLine(const ManifestRow& row, bool types, const source::Origi
   std::string line = types ? std::to_string(row.type) + "," : std::string();
   line.reserve(256);
   for (const std::string& field : fields) {
+    // The corrected time's two columns are there only with an offset.
+    if (!clock.offset && (&field == &fields[6] || &field == &fields[7])) continue;
     if (&field != &fields[0]) line += ',';
     AppendCsvField(line, field);
   }
@@ -110,10 +130,16 @@ std::string ReportText(const ExportRequest& request, const ExportLog& log, const
   }
   out << "Asked for:     stream " << (request.stream.empty() ? "(all)" : request.stream) << ", block "
       << (request.block ? FormatBlockId(*request.block) : "(all)") << ", from "
-      << (request.from ? TimeText(request.from) : "(start)") << ", to "
-      << (request.to ? TimeText(request.to) : "(end)");
+      << (request.from ? TimeText(request.clock, request.from) : "(start)") << ", to "
+      << (request.to ? TimeText(request.clock, request.to) : "(end)");
   if (!request.chunks.empty()) out << ", " << request.chunks.size() << " chosen chunks";
   out << "\n";
+  out << "Times:         ISO 8601, " << (request.clock.utc ? "UTC" : "local time with the zone's offset at each instant")
+      << "; chunk and range times are the recorder's clock, file times the host's\n";
+  if (request.clock.offset)
+    out << "Clock offset:  " << FormatClockOffset(*request.clock.offset)
+        << " (true time = recorder time + offset), as the examiner stated it; each recorder time is followed by its "
+           "corrected time\n";
   if (summary.status == ExportStatus::Cancelled) out << "CANCELLED before the end; the files hold what was done\n";
 
   out << "\nSummary\n";
@@ -134,8 +160,8 @@ std::string ReportText(const ExportRequest& request, const ExportLog& log, const
         << d.range.start << " to " << d.range.end << " (" << d.range.Bytes() << " bytes)"
         << (d.range.resumed ? ", resumed at the next node" : ", no node behind it")
         << ", " << db::DamageReasonText(d.range.reason) << "\n";
-    out << "    last chunk before: " << TimeText(d.range.timeBefore) << "\n";
-    out << "    first chunk after: " << TimeText(d.range.timeAfter) << "\n";
+    out << "    last chunk before: " << TimeText(request.clock, d.range.timeBefore) << "\n";
+    out << "    first chunk after: " << TimeText(request.clock, d.range.timeAfter) << "\n";
     out << "    time lost:         " << Duration(d.range.TimeLost()) << "\n";
   }
 
@@ -153,7 +179,7 @@ std::string ReportText(const ExportRequest& request, const ExportLog& log, const
   out << "\nSource files read (SHA-256, bytes, modified, path relative to the database root)\n";
   for (const SourceFile& s : log.sources)
     out << "  " << (s.sha256.empty() ? "(could not be read)" : s.sha256) << "  " << s.size << "  "
-        << TimeText(s.modified) << "  " << s.path << "\n";
+        << HostTimeText(request.clock, s.modified) << "  " << s.path << "\n";
 
   out << "\nFiles written (SHA-256, bytes, name); SHA256SUMS covers these and this report\n";
   for (const OutputFolder::Written& w : outputs) out << "  " << w.sha256 << "  " << w.size << "  " << w.name << "\n";

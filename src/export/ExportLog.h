@@ -62,11 +62,14 @@ struct ManifestRow {
 // With types, a first column names each line's database type. With an
 // origin (the database root's, inside a disk image), last columns name the
 // image, its format, size and stored-hash check, the volume and the file's
-// path within the volume. With containers, a column after output names the
-// container file each frame went into too.
-std::string ManifestHeader(bool types = false, const source::Origin* origin = nullptr, bool containers = false);
+// path within the volume. The time's text follows the clock; with its
+// offset, correctedTime and correctedTimeText follow timeText. With
+// containers, a column after beforeRange names the container file each frame
+// went into too.
+std::string ManifestHeader(bool types = false, const source::Origin* origin = nullptr, bool containers = false,
+                           const EvidenceClock& clock = EvidenceClock{});
 std::string ManifestLine(const ManifestRow& row, bool types = false, const source::Origin* origin = nullptr,
-                         bool containers = false);
+                         bool containers = false, const EvidenceClock& clock = EvidenceClock{});
 
 std::string ReportText(const ExportRequest& request, const ExportLog& log, const ExportSummary& summary,
                        const std::vector<OutputFolder::Written>& outputs);

@@ -73,7 +73,7 @@ struct Run {
   }
   void Line(ManifestRow row) {
     row.type = Type();
-    const std::string line = ManifestLine(row, types, log.origin ? &*log.origin : nullptr, log.containers);
+    const std::string line = ManifestLine(row, types, log.origin ? &*log.origin : nullptr, log.containers, request.clock);
     if (!manifest->Write(line.data(), line.size())) writeFailed = true;
   }
 };
@@ -389,7 +389,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
     run.log.containers = true;
   }
   run.manifest = out.File(kManifestName);
-  const std::string header = ManifestHeader(run.types, run.log.origin ? &*run.log.origin : nullptr, run.log.containers);
+  const std::string header = ManifestHeader(run.types, run.log.origin ? &*run.log.origin : nullptr, run.log.containers, request.clock);
   if (!run.manifest || !run.manifest->Write(header.data(), header.size()))
     return Fail(ExportStatus::WriteFailed, "cannot write " + (out.Failure().empty() ? request.outDir : out.Failure()));
   run.Tell(0, true);

@@ -1,0 +1,268 @@
+// The times that check, timeline and export hand on: ISO 8601 with an
+// offset in every output, the same instants whatever TZ the examiner's
+// machine has, "Z" with --utc, and --clock-offset adding corrected times
+// beside the recorder's and changing nothing else.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "base/EvidenceTime.h"
+#include "base/TypedText.h"
+#include "export/Export.h"
+#include "mkdb/Database.h"
+#include "support/CliRun.h"
+#include "support/TempDir.h"
+#include "support/ZoneScope.h"
+
+namespace merovin::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const std::regex kIsoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?(Z|[+-]\d\d:\d\d(:\d\d)?))");
+const std::regex kOldTime(R"(\d{4}/\d\d/\d\d \d\d:)");
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> IsoTexts(const std::string& text) {
+  std::vector<std::string> texts;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kIsoTime); it != std::sregex_iterator(); ++it)
+    texts.push_back(it->str());
+  return texts;
+}
+
+std::vector<std::int64_t> Instants(const std::string& text) {
+  std::vector<std::int64_t> instants;
+  for (const std::string& iso : IsoTexts(text)) {
+    const std::optional<std::int64_t> time = ParseTimeText(iso);
+    EXPECT_TRUE(time) << iso;
+    instants.push_back(time.value_or(0));
+  }
+  return instants;
+}
+
+// A database whose check messages, timeline and export report all hold
+// times: a broken node (time lost), a block whose header times differ from
+// its schema record, an index entry going back in time, and pauses.
+class EvidenceCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* zone : {"Asia/Kathmandu", "Europe/Berlin"})
+      if (!ZoneInstalled(zone)) GTEST_SKIP() << zone << " is not installed";
+    mkdb::Options options;
+    options.streams = 1, options.blocks = 2, options.nodes = 12;
+    options.gaps = true;
+    options.damageKinds = {"data.broken-node", "block.time-mismatch", "index.time-backwards"};
+    std::string error;
+    mkdb::DatabaseSummary summary;
+    ASSERT_TRUE(mkdb::WriteDatabaseTree(db.Path(), options, summary, error)) << error;
+  }
+
+  // Every evidence output of the three commands, by name, in the zone and
+  // with the extra arguments (--utc, --clock-offset).
+  std::map<std::string, std::string> Outputs(const std::string& zone, const std::vector<std::string>& extra) {
+    ZoneScope scope(zone);
+    std::map<std::string, std::string> outputs;
+    auto run = [&](std::vector<std::string> args, const std::string& name) {
+      args.insert(args.end(), extra.begin(), extra.end());
+      const CliRun r = RunCliIn(args);
+      EXPECT_NE(r.status, 2) << name << ": " << r.err;
+      outputs[name] = r.out;
+    };
+    for (const char* format : {"text", "json"}) run({"check", db.Path(), "--format", format}, std::string("check ") + format);
+    for (const char* format : {"text", "json", "csv"})
+      run({"timeline", db.Path(), "--format", format}, std::string("timeline ") + format);
+    const std::string out = exports.Join(std::to_string(++exportCount));
+    run({"export", db.Path(), out}, "export summary");
+    outputs["report"] = ReadText(out + "/" + footage::kReportName);
+    outputs["manifest"] = ReadText(out + "/" + footage::kManifestName);
+    return outputs;
+  }
+
+  TempDir db, exports;
+  int exportCount = 0;
+};
+
+TEST_F(EvidenceCli, EveryOutputNamesTheSameInstantsInAnyZone) {
+  const auto utc = Outputs("UTC", {});
+  const auto kathmandu = Outputs("Asia/Kathmandu", {});
+  const auto zulu = Outputs("Asia/Kathmandu", {"--utc"});
+  for (const auto& [name, text] : utc) {
+    SCOPED_TRACE(name);
+    if (name == "export summary") continue;  // a summary of counts, no times
+    EXPECT_FALSE(std::regex_search(text, kOldTime));
+    const std::vector<std::int64_t> instants = Instants(text);
+    EXPECT_FALSE(instants.empty());
+    EXPECT_EQ(Instants(kathmandu.at(name)), instants);
+    EXPECT_EQ(Instants(zulu.at(name)), instants);
+    for (const std::string& iso : IsoTexts(kathmandu.at(name))) EXPECT_TRUE(iso.ends_with("+05:45")) << iso;
+    for (const std::string& iso : IsoTexts(text)) EXPECT_TRUE(iso.ends_with("+00:00")) << iso;
+    for (const std::string& iso : IsoTexts(zulu.at(name))) EXPECT_TRUE(iso.ends_with("Z")) << iso;
+  }
+  // The check's messages carry the times of the damage.
+  EXPECT_NE(kathmandu.at("check text").find("time lost 2026-"), std::string::npos);
+}
+
+// Each ISO time of the text followed by " (corrected T)", checked and cut.
+std::string WithoutCorrectedText(const std::string& text, std::int64_t offset) {
+  static const std::regex corrected(" \\(corrected ([^)]*)\\)");
+  std::string out;
+  auto at = text.cbegin();
+  for (std::sregex_iterator it(text.begin(), text.end(), corrected), end; it != end; ++it) {
+    const std::vector<std::string> before = IsoTexts(std::string(at, (*it)[0].first));
+    EXPECT_FALSE(before.empty());
+    if (!before.empty()) {
+      EXPECT_EQ(ParseTimeText((*it)[1].str()), *ParseTimeText(before.back()) + offset);
+    }
+    out.append(at, (*it)[0].first);
+    at = (*it)[0].second;
+  }
+  return out.append(at, text.cend());
+}
+
+// The JSON without the corrected siblings, the offset and the corrected
+// times in its texts, after checking that each corrected time is its
+// recorder time plus the offset.
+Json WithoutCorrected(const Json& j, std::int64_t offset) {
+  if (j.is_array()) {
+    Json list = Json::array();
+    for (const Json& item : j) list.push_back(WithoutCorrected(item, offset));
+    return list;
+  }
+  if (j.is_string()) return WithoutCorrectedText(j.get<std::string>(), offset);
+  if (!j.is_object()) return j;
+  Json kept = Json::object();
+  for (const auto& [key, value] : j.items()) {
+    if (key.starts_with("corrected") && !key.ends_with("Text")) {
+      std::string name = key.substr(9);
+      name[0] = static_cast<char>(name[0] - 'A' + 'a');
+      EXPECT_EQ(value, j.at(name).get<std::int64_t>() + offset) << key;
+      EXPECT_EQ(ParseTimeText(j.at(key + "Text").get<std::string>()), value.get<std::int64_t>()) << key;
+    }
+    if (!key.starts_with("corrected") && !key.starts_with("clockOffset")) kept[key] = WithoutCorrected(value, offset);
+  }
+  return kept;
+}
+
+// The CSV with the columns of the names left out.
+std::string WithoutColumns(const std::string& csv, const std::vector<std::string>& names) {
+  std::istringstream in(csv);
+  std::string out, line;
+  std::vector<bool> keep;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    if (keep.empty())
+      for (const std::string& f : fields)
+        keep.push_back(std::find(names.begin(), names.end(), f.ends_with('\r') ? f.substr(0, f.size() - 1) : f) ==
+                       names.end());
+    std::string kept;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      if (i >= keep.size() || keep[i]) kept += (kept.empty() ? "" : ",") + fields[i];
+    out += kept + "\n";
+  }
+  return out;
+}
+
+std::string SourceFilesSection(const std::string& report) {
+  const std::size_t start = report.find("Source files read");
+  return report.substr(start, report.find("Files written") - start);
+}
+
+TEST_F(EvidenceCli, ClockOffsetAddsCorrectedTimesAndChangesNothingElse) {
+  const auto plain = Outputs("Europe/Berlin", {});
+  for (const char* text : {"+00:02:00", "-00:01:30", "1:00:00:00", "-00:00:00.250"}) {
+    SCOPED_TRACE(text);
+    const std::int64_t offset = *ParseClockOffset(text);
+    const auto shifted = Outputs("Europe/Berlin", {"--clock-offset", text});
+    const std::string line = EvidenceClock{false, offset}.OffsetLine();
+    // JSON: the recorder's fields as they were, corrected siblings beside.
+    for (const char* name : {"timeline json", "check json"}) {
+      const Json j = Json::parse(shifted.at(name));
+      EXPECT_EQ(j["clockOffset"], offset);
+      EXPECT_EQ(j["clockOffsetText"], FormatClockOffset(offset));
+      EXPECT_EQ(WithoutCorrected(j, offset), WithoutCorrected(Json::parse(plain.at(name)), 0)) << name;
+    }
+    EXPECT_NE(shifted.at("timeline json").find("\"correctedStartText\""), std::string::npos);
+    // Text: each recorder time followed by its corrected time, and the offset said.
+    for (const char* name : {"timeline text", "check text"}) {
+      std::string cut = WithoutCorrectedText(shifted.at(name), offset);
+      ASSERT_NE(cut.find(line + "\n"), std::string::npos) << name;
+      cut.erase(cut.find(line + "\n"), line.size() + 1);
+      if (std::string(name) == "timeline text") {
+        // Its tables have two columns of corrected times.
+        EXPECT_NE(cut.find("corrected start"), std::string::npos);
+        EXPECT_EQ(Instants(cut).size(), Instants(plain.at(name)).size() * 2);
+        continue;
+      }
+      EXPECT_EQ(cut, plain.at(name)) << name;
+    }
+    // CSV: the corrected columns added; the others as they were.
+    const std::vector<std::string> timelineColumns{"correctedStart", "correctedEnd", "correctedStartText",
+                                                   "correctedEndText"};
+    EXPECT_EQ(WithoutColumns(shifted.at("timeline csv"), timelineColumns), WithoutColumns(plain.at("timeline csv"), {}));
+    const std::vector<std::string> manifestColumns{"correctedTime", "correctedTimeText"};
+    EXPECT_EQ(WithoutColumns(shifted.at("manifest"), manifestColumns), WithoutColumns(plain.at("manifest"), {}));
+    std::istringstream manifest(shifted.at("manifest"));
+    std::string header, first;
+    std::getline(manifest, header);
+    std::getline(manifest, first);
+    EXPECT_TRUE(header.starts_with("stream,block,file,offset,time,timeText,correctedTime,correctedTimeText,"));
+    const std::vector<std::string> times = IsoTexts(first);
+    ASSERT_EQ(times.size(), 2u) << first;
+    EXPECT_EQ(*ParseTimeText(times[1]), *ParseTimeText(times[0]) + offset);
+    // The report: the offset stated, recorder times corrected, the host's
+    // file times not.
+    const std::string& report = shifted.at("report");
+    EXPECT_NE(report.find("Clock offset:  " + FormatClockOffset(offset) + " (true time = recorder time + offset)"),
+              std::string::npos);
+    EXPECT_NE(report.find(", corrected 20"), std::string::npos);
+    EXPECT_EQ(SourceFilesSection(report), SourceFilesSection(plain.at("report")));
+  }
+}
+
+TEST_F(EvidenceCli, BadClockOffsetsAreBadUsage) {
+  for (const char* command : {"check", "timeline", "export"})
+    for (const char* bad : {"", "00:02", "1:24:00:00", "+00:00:60", "2 minutes", "00:00:00.1234567"}) {
+      SCOPED_TRACE(std::string(command) + " '" + bad + "'");
+      std::vector<std::string> args{command, db.Path()};
+      if (std::string(command) == "export") args.push_back(exports.Join("bad"));
+      args.insert(args.end(), {"--clock-offset", bad});
+      const CliRun r = RunCliIn(args);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_NE(r.err.find("--clock-offset wants '[+|-][D:]HH:MM:SS[.fff]'"), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "");
+    }
+  EXPECT_FALSE(std::filesystem::exists(exports.Join("bad")));
+}
+
+TEST_F(EvidenceCli, RangesTypedWithAZoneMeanTheirInstant) {
+  // The same range typed in UTC and in Kathmandu's offset selects the same
+  // chunks, whatever the local zone.
+  const Json all = Json::parse(RunCliIn({"timeline", db.Path(), "--format", "json"}).out);
+  const std::int64_t first = all["streams"][0]["first"], last = all["streams"][0]["last"];
+  const std::int64_t middle = first + (last - first) / 2;
+  ZoneScope zone("Europe/Berlin");
+  const CliRun utc = RunCliIn({"timeline", db.Path(), "--format", "json", "--from", FormatIsoTime(middle, true)});
+  const CliRun local =
+      RunCliIn({"timeline", db.Path(), "--format", "json", "--from", FormatIsoTime(middle, false)});
+  ZoneScope other("Asia/Kathmandu");
+  const CliRun kathmandu =
+      RunCliIn({"timeline", db.Path(), "--format", "json", "--from", FormatIsoTime(middle, false)});
+  EXPECT_NE(utc.status, 2) << utc.err;
+  EXPECT_EQ(utc.out, local.out);
+  EXPECT_EQ(Json::parse(kathmandu.out)["streams"][0]["first"], Json::parse(utc.out)["streams"][0]["first"]);
+  EXPECT_GE(Json::parse(utc.out)["streams"][0]["first"].get<std::int64_t>(), middle);
+}
+
+}  // namespace
+}  // namespace merovin::test
