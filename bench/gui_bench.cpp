@@ -16,7 +16,7 @@
 #include "support/SchemaFixtures.h"
 #include "support/TempDir.h"
 #include "ui/MainDlg.h"
-#include "ui/ReportListView.h"
+#include "ui/dialog/ReportListView.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "ui/AppIcon.h"
-#include "ui/DialogUnits.h"
+#include "ui/dialog/DialogUnits.h"
 
 namespace merovin::ui {
 namespace {

@@ -1,7 +1,7 @@
 #include "ui/CommandTable.h"
 
 #include "ui/MainDlg.h"
-#include "ui/ResourceIds.h"
+#include "ui/dialog/ResourceIds.h"
 
 namespace merovin::ui {
 namespace {

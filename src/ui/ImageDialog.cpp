@@ -11,7 +11,7 @@
 
 #include "app/ImageListing.h"
 #include "ui/BackgroundJob.h"
-#include "ui/DialogUnits.h"
+#include "ui/dialog/DialogUnits.h"
 
 namespace merovin::ui {
 namespace {

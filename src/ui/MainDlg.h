@@ -16,8 +16,8 @@
 #include "app/Controller.h"
 #include "app/ControllerHost.h"
 #include "export/Export.h"
-#include "ui/DlgToolBar.h"
-#include "ui/ResizingDialog.h"
+#include "ui/dialog/DlgToolBar.h"
+#include "ui/dialog/ResizingDialog.h"
 
 class QAction;
 class QLabel;

@@ -11,10 +11,10 @@
 #include <QToolTip>
 
 #include "ui/CommandTable.h"
-#include "ui/DlgToolBar.h"
+#include "ui/dialog/DlgToolBar.h"
 #include "ui/LocalPaths.h"
 #include "ui/MainDlg.h"
-#include "ui/ResourceIds.h"
+#include "ui/dialog/ResourceIds.h"
 
 namespace merovin::ui {
 namespace {

@@ -16,8 +16,8 @@
 #include "ui/CommandTable.h"
 #include "ui/LocalPaths.h"
 #include "ui/MainDlg.h"
-#include "ui/ReportListView.h"
-#include "ui/ResourceIds.h"
+#include "ui/dialog/ReportListView.h"
+#include "ui/dialog/ResourceIds.h"
 
 namespace merovin::ui {
 

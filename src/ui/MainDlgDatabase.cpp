@@ -11,7 +11,7 @@
 #include "ui/CheckWindow.h"
 #include "ui/ExportWindow.h"
 #include "ui/TimelineWindow.h"
-#include "ui/ReportListView.h"
+#include "ui/dialog/ReportListView.h"
 #include "ui/LocalPaths.h"
 #include "ui/MainDlg.h"
 

@@ -8,8 +8,8 @@
 
 #include "base/FileIo.h"
 #include "ui/MainDlg.h"
-#include "ui/MessageBox.h"
-#include "ui/ReportListView.h"
+#include "ui/dialog/MessageBox.h"
+#include "ui/dialog/ReportListView.h"
 #include "ui/TableModel.h"
 
 namespace merovin::ui {

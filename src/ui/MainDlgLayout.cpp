@@ -9,10 +9,10 @@
 #include <QSettings>
 
 #include "ui/AppIcon.h"
-#include "ui/DialogUnits.h"
+#include "ui/dialog/DialogUnits.h"
 #include "ui/MainDlg.h"
-#include "ui/ReportListView.h"
-#include "ui/ResourceIds.h"
+#include "ui/dialog/ReportListView.h"
+#include "ui/dialog/ResourceIds.h"
 #include "ui/TableModel.h"
 
 namespace merovin::ui {

@@ -15,11 +15,11 @@
 #include "app/HexSpans.h"
 #include "records/ValueForms.h"
 #include "ui/HexPane.h"
-#include "ui/ListSplitter.h"
+#include "ui/dialog/ListSplitter.h"
 #include "ui/MainDlg.h"
-#include "ui/ReportListView.h"
-#include "ui/ResourceIds.h"
-#include "ui/SizeGripWnd.h"
+#include "ui/dialog/ReportListView.h"
+#include "ui/dialog/ResourceIds.h"
+#include "ui/dialog/SizeGripWnd.h"
 
 namespace merovin::ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "ui/MainDlg.h"
-#include "ui/ResourceIds.h"
+#include "ui/dialog/ResourceIds.h"
 
 namespace merovin::ui {
 namespace {

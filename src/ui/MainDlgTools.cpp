@@ -13,7 +13,7 @@
 #include "ui/ImageDialog.h"
 #include "ui/LocalPaths.h"
 #include "ui/MainDlg.h"
-#include "ui/ReportListView.h"
+#include "ui/dialog/ReportListView.h"
 
 namespace merovin::ui {
 namespace {

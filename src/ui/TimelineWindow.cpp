@@ -26,7 +26,7 @@
 #include "ui/BackgroundJob.h"
 #include "ui/ValueTexts.h"
 #include "ui/LocalPaths.h"
-#include "ui/MessageBox.h"
+#include "ui/dialog/MessageBox.h"
 #include "ui/TimelineView.h"
 
 namespace merovin::ui {

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "GuiTest.h"
-#include "ui/AnchorLayout.h"
+#include "ui/dialog/AnchorLayout.h"
 
 using merovin::ui::AnchorEntry;
 using merovin::ui::AnchorKind;

@@ -10,8 +10,8 @@
 #include "support/TempDir.h"
 #include "ui/AboutDlg.h"
 #include "ui/CommandLine.h"
-#include "ui/DialogUnits.h"
-#include "ui/ReportListView.h"
+#include "ui/dialog/DialogUnits.h"
+#include "ui/dialog/ReportListView.h"
 #include "ui/WinApp.h"
 
 namespace merovin::test {

@@ -16,8 +16,8 @@
 #include "support/TempDir.h"
 #include "ui/CheckWindow.h"
 #include "ui/FindingsModel.h"
-#include "ui/ReportListView.h"
-#include "ui/ResourceIds.h"
+#include "ui/dialog/ReportListView.h"
+#include "ui/dialog/ResourceIds.h"
 
 namespace merovin::test {
 namespace {

@@ -26,11 +26,11 @@
 #include "support/TempDir.h"
 #include "ui/CommandTable.h"
 #include "ui/HexPane.h"
-#include "ui/MessageBox.h"
-#include "ui/ListSplitter.h"
-#include "ui/ReportListView.h"
-#include "ui/ResourceIds.h"
-#include "ui/SizeGripWnd.h"
+#include "ui/dialog/MessageBox.h"
+#include "ui/dialog/ListSplitter.h"
+#include "ui/dialog/ReportListView.h"
+#include "ui/dialog/ResourceIds.h"
+#include "ui/dialog/SizeGripWnd.h"
 
 namespace merovin::test {
 namespace {

@@ -12,8 +12,8 @@
 #include "DemoDatabase.h"
 #include "support/TempDir.h"
 #include "ui/ExportWindow.h"
-#include "ui/ReportListView.h"
-#include "ui/ResourceIds.h"
+#include "ui/dialog/ReportListView.h"
+#include "ui/dialog/ResourceIds.h"
 
 namespace merovin::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "GuiTest.h"
 #include "ui/CheckWindow.h"
-#include "ui/ResourceIds.h"
+#include "ui/dialog/ResourceIds.h"
 #include "mkdb/Database.h"
 #include "mkdb/Options.h"
 #include "support/Subprocess.h"

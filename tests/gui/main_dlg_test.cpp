@@ -14,10 +14,10 @@
 #include "support/SchemaFixtures.h"
 #include "mkdb/Database.h"
 #include "support/TempDir.h"
-#include "ui/MessageBox.h"
-#include "ui/ReportListView.h"
-#include "ui/ResourceIds.h"
-#include "ui/SizeGripWnd.h"
+#include "ui/dialog/MessageBox.h"
+#include "ui/dialog/ReportListView.h"
+#include "ui/dialog/ResourceIds.h"
+#include "ui/dialog/SizeGripWnd.h"
 
 namespace merovin::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "GuiTest.h"
-#include "ui/ResizingDialog.h"
-#include "ui/SizeGripWnd.h"
+#include "ui/dialog/ResizingDialog.h"
+#include "ui/dialog/SizeGripWnd.h"
 
 namespace merovin::test {
 namespace {

@@ -17,8 +17,8 @@
 #include "support/TempDir.h"
 #include "timeline/Timeline.h"
 #include "ui/ExportWindow.h"
-#include "ui/ReportListView.h"
-#include "ui/ResourceIds.h"
+#include "ui/dialog/ReportListView.h"
+#include "ui/dialog/ResourceIds.h"
 #include "ui/TimelineView.h"
 #include "ui/TimelineWindow.h"
 

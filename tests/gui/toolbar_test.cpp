@@ -8,8 +8,8 @@
 #include <set>
 
 #include "GuiTest.h"
-#include "ui/DlgToolBar.h"
-#include "ui/ResourceIds.h"
+#include "ui/dialog/DlgToolBar.h"
+#include "ui/dialog/ResourceIds.h"
 
 namespace merovin::test {
 namespace {

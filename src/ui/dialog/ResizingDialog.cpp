@@ -1,8 +1,8 @@
-#include "ui/ResizingDialog.h"
+#include "ui/dialog/ResizingDialog.h"
 
 #include <QResizeEvent>
 
-#include "ui/SizeGripWnd.h"
+#include "ui/dialog/SizeGripWnd.h"
 
 namespace merovin::ui {
 namespace {

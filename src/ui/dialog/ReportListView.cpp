@@ -1,4 +1,4 @@
-#include "ui/ReportListView.h"
+#include "ui/dialog/ReportListView.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

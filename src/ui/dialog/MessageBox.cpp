@@ -1,4 +1,4 @@
-#include "ui/MessageBox.h"
+#include "ui/dialog/MessageBox.h"
 
 #include <QGridLayout>
 #include <QSpacerItem>

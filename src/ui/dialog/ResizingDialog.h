@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "ui/AnchorLayout.h"
+#include "ui/dialog/AnchorLayout.h"
 
 namespace merovin::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/ListSplitter.h"
+#include "ui/dialog/ListSplitter.h"
 
 #include <QMouseEvent>
 

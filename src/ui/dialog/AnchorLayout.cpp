@@ -1,4 +1,4 @@
-#include "ui/AnchorLayout.h"
+#include "ui/dialog/AnchorLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/DialogUnits.h"
+#include "ui/dialog/DialogUnits.h"
 
 #include <QFont>
 #include <QFontMetrics>

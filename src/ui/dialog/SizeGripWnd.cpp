@@ -1,8 +1,8 @@
-#include "ui/SizeGripWnd.h"
+#include "ui/dialog/SizeGripWnd.h"
 
 #include <QStyle>
 
-#include "ui/ResizingDialog.h"
+#include "ui/dialog/ResizingDialog.h"
 
 namespace merovin::ui {
 

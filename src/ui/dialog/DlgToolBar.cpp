@@ -1,4 +1,4 @@
-#include "ui/DlgToolBar.h"
+#include "ui/dialog/DlgToolBar.h"
 
 #include <QAction>
 #include <QBitmap>
@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "ui/ResizingDialog.h"
+#include "ui/dialog/ResizingDialog.h"
 
 namespace merovin::ui {
 namespace {

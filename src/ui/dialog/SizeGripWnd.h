@@ -4,7 +4,7 @@
 // pressed, resizes the window by that corner.
 #include <QSizeGrip>
 
-#include "ui/AnchorLayout.h"
+#include "ui/dialog/AnchorLayout.h"
 
 namespace merovin::ui {
 
