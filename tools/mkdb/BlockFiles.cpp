@@ -3,14 +3,14 @@
 #include "mkdb/EntryFiles.h"
 
 namespace merovin::mkdb {
-namespace {
 
-// A data block holding only normal recording, only events, or both.
 std::uint32_t DataBlockType(std::uint32_t recTypes) {
   if (recTypes == kRecNormal) return records::BlockHeader::kTypeDataNormal;
   if ((recTypes & kRecNormal) == 0) return records::BlockHeader::kTypeDataEvent;
   return records::BlockHeader::kTypeDataAll;
 }
+
+namespace {
 
 BlockSummary Summarize(const std::vector<NodePlan>& nodes, const BlockImages& images) {
   BlockSummary s;

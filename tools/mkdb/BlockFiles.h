@@ -25,6 +25,9 @@ struct BlockImages {
   BlockSummary summary;
 };
 
+// A data block's uBlockType: only normal recording, only events, or both.
+std::uint32_t DataBlockType(std::uint32_t recTypes);
+
 // Builds block b of the plan, damage included except the truncation, which
 // the caller applies when it writes the data file.
 BlockImages BuildBlock(const Plan& plan, std::uint32_t b);

@@ -4,12 +4,16 @@
 
 #include "mkdb/Database.h"
 #include "mkdb/Footage.h"
+#include "mkdb/Recorder.h"
 #include "base/Separator.h"
 
 namespace merovin::mkdb {
 
 int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   constexpr int kBadUsage = 2;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--record" || std::string_view(argv[i]).starts_with("--record="))
+      return RunRecord(argc, argv, out, err);
   Options options;
   std::string root;
   CLI::App app{"Writes a demo database of a video recorder under OUT (OUT/Database/...).", "merovin-mkdb"};
@@ -61,14 +65,8 @@ int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& 
   DatabaseSummary summary;
   std::string error;
   std::optional<Footage> footage;
-  if (!footagePath.empty()) {
-    footage = LoadFootage(footagePath, error);
-    if (!footage) {
-      err << "merovin-mkdb: " << error << "\n";
-      return kBadUsage;
-    }
-    options.footage = &*footage;
-  }
+  if (!LoadFootageOption(footagePath, footage, err)) return kBadUsage;
+  if (footage) options.footage = &*footage;
   if (!WriteDatabaseTree(root, options, summary, error)) {
     err << "merovin-mkdb: " << error << "\n";
     return 1;

@@ -6,7 +6,7 @@ namespace merovin::mkdb {
 
 // merovin-mkdb OUT [--streams N] [--blocks N] [--nodes N] [--seed N]
 // [--type T] [--damage]. Exit status: 0 written, 1 refused or failed, 2 bad
-// usage.
+// usage. With --record ROOT it records in real time instead (Recorder.h).
 int RunMkdb(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace merovin::mkdb

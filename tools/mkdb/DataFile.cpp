@@ -49,6 +49,25 @@ Record InfoRecord(const VideoInfo& info) {
   return r;
 }
 
+}  // namespace
+
+void AppendChunk(Bytes& out, const NodePlan& node, std::int32_t prev, std::int32_t next) {
+  NodeRecord(node, prev, next).AppendTo(out);
+  for (const VideoInfo& info : node.infos) InfoRecord(info).AppendTo(out);
+  std::uint32_t random = node.ChunkSize() - Node::kSize - static_cast<std::uint32_t>(node.infos.size()) * Info::kSize;
+  if (node.footageFrame) {
+    // The clip's frame as it is; zeros behind it (trailing zero bytes of
+    // the byte stream) where the layout grew it.
+    const std::vector<std::uint8_t>& frame = *node.footageFrame;
+    out.insert(out.end(), frame.begin(), frame.end());
+    out.insert(out.end(), node.frameBytes - frame.size(), 0);
+    random -= node.frameBytes;
+  }
+  AppendPayload(out, node.payloadSeed, random);
+}
+
+namespace {
+
 void PlaceChunks(const std::vector<NodePlan>& nodes, DataImage& image) {
   std::uint64_t pos = records::BlockHeader::kSize;
   for (const NodePlan& node : nodes) {
@@ -72,18 +91,7 @@ DataImage Serialize(const Plan& plan, const BlockPlan& block, const std::vector<
                   static_cast<std::uint32_t>(image.nodeStarts[i] - image.garbageStarts[i]));
     const auto prev = i > 0 ? static_cast<std::int32_t>(image.nodeStarts[i - 1]) : -1;
     const auto next = i + 1 < nodes.size() ? static_cast<std::int32_t>(image.nodeStarts[i + 1]) : -1;
-    NodeRecord(node, prev, next).AppendTo(image.bytes);
-    for (const VideoInfo& info : node.infos) InfoRecord(info).AppendTo(image.bytes);
-    std::uint32_t random = node.ChunkSize() - Node::kSize - static_cast<std::uint32_t>(node.infos.size()) * Info::kSize;
-    if (node.footageFrame) {
-      // The clip's frame as it is; zeros behind it (trailing zero bytes of
-      // the byte stream) where the layout grew it.
-      const std::vector<std::uint8_t>& frame = *node.footageFrame;
-      image.bytes.insert(image.bytes.end(), frame.begin(), frame.end());
-      image.bytes.insert(image.bytes.end(), node.frameBytes - frame.size(), 0);
-      random -= node.frameBytes;
-    }
-    AppendPayload(image.bytes, node.payloadSeed, random);
+    AppendChunk(image.bytes, node, prev, next);
   }
   return image;
 }

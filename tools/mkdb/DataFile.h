@@ -25,6 +25,10 @@ struct DataImage {
 // scan then always lands on a real node.
 DataImage BuildDataFile(const Plan& plan, const BlockPlan& block, std::vector<NodePlan>& nodes, BlockSpan& span);
 
+// Appends one chunk: its 77-byte node (linking the nodes at prev and next,
+// -1 for none), its stream infos and its payload bytes.
+void AppendChunk(Bytes& out, const NodePlan& node, std::int32_t prev, std::int32_t next);
+
 // The first position at or after from whose four bytes read 77 (a node's
 // size field), as a reader's resynchronising scan finds it.
 std::optional<std::uint64_t> FindNodeSizeField(const Bytes& bytes, std::uint64_t from);

@@ -43,36 +43,45 @@ Record SpanEntry(const NodePlan& first, const NodePlan& last) {
 
 }  // namespace
 
+bool StartsIndexRun(const std::vector<NodePlan>& nodes, std::size_t i) { return (nodes[i].flags & 1) != 0; }
+
+bool StartsTimelineRun(const std::vector<NodePlan>& nodes, std::size_t i) {
+  constexpr std::int64_t kSecond = 1000000;
+  return nodes[i].recType != nodes[i - 1].recType || nodes[i].time / kSecond != nodes[i - 1].time / kSecond;
+}
+
+Record IndexEntry(const std::vector<NodePlan>& nodes, std::size_t first, std::size_t last, std::uint64_t nodeStart) {
+  std::uint32_t recTypes = 0;
+  for (std::size_t i = first; i <= last; ++i) recTypes |= nodes[i].recType;
+  Record e = SpanEntry(nodes[first], nodes[last]);
+  e.S32(Index::ChunkNodeOffset, static_cast<std::int32_t>(nodeStart));
+  e.U32(Index::ChunkNodeCount, static_cast<std::uint32_t>(last - first + 1));
+  e.U32(Index::Flags, recTypes);
+  return e;
+}
+
+Record TimelineEntry(const std::vector<NodePlan>& nodes, std::size_t first, std::size_t last, std::uint64_t nodeStart) {
+  Record e = SpanEntry(nodes[first], nodes[last]);
+  e.U32(Timeline::RecType, nodes[first].recType);
+  e.S32(Timeline::ChunkNodeOffset, static_cast<std::int32_t>(nodeStart));
+  e.U32(Timeline::Flags, 0);
+  return e;
+}
+
 Bytes BuildIndexFile(const Plan& plan, const BlockPlan& block, const std::vector<NodePlan>& nodes,
                      const std::vector<std::uint64_t>& nodeStarts, BlockSpan span) {
   std::vector<Record> entries;
-  for (const Run& run : Runs(nodes.size(), [&](std::size_t i) { return (nodes[i].flags & 1) != 0; })) {
-    std::uint32_t recTypes = 0;
-    for (std::size_t i = run.first; i <= run.last; ++i) recTypes |= nodes[i].recType;
-    Record e = SpanEntry(nodes[run.first], nodes[run.last]);
-    e.S32(Index::ChunkNodeOffset, static_cast<std::int32_t>(nodeStarts[run.first]));
-    e.U32(Index::ChunkNodeCount, static_cast<std::uint32_t>(run.last - run.first + 1));
-    e.U32(Index::Flags, recTypes);
-    entries.push_back(e);
-  }
+  for (const Run& run : Runs(nodes.size(), [&](std::size_t i) { return StartsIndexRun(nodes, i); }))
+    entries.push_back(IndexEntry(nodes, run.first, run.last, nodeStarts[run.first]));
   span.blockType = records::BlockHeader::kTypeIndex;
   return EntryFile(plan, block, span, entries);
 }
 
 Bytes BuildTimelineFile(const Plan& plan, const BlockPlan& block, const std::vector<NodePlan>& nodes,
                         const std::vector<std::uint64_t>& nodeStarts, BlockSpan span) {
-  constexpr std::int64_t kSecond = 1000000;
   std::vector<Record> entries;
-  auto startsRun = [&](std::size_t i) {
-    return nodes[i].recType != nodes[i - 1].recType || nodes[i].time / kSecond != nodes[i - 1].time / kSecond;
-  };
-  for (const Run& run : Runs(nodes.size(), startsRun)) {
-    Record e = SpanEntry(nodes[run.first], nodes[run.last]);
-    e.U32(Timeline::RecType, nodes[run.first].recType);
-    e.S32(Timeline::ChunkNodeOffset, static_cast<std::int32_t>(nodeStarts[run.first]));
-    e.U32(Timeline::Flags, 0);
-    entries.push_back(e);
-  }
+  for (const Run& run : Runs(nodes.size(), [&](std::size_t i) { return StartsTimelineRun(nodes, i); }))
+    entries.push_back(TimelineEntry(nodes, run.first, run.last, nodeStarts[run.first]));
   span.blockType = records::BlockHeader::kTypeTimeline;
   return EntryFile(plan, block, span, entries);
 }

@@ -252,4 +252,12 @@ std::optional<Footage> LoadFootage(const std::string& path, std::string& error) 
   return footage;
 }
 
+bool LoadFootageOption(const std::string& path, std::optional<Footage>& footage, std::ostream& err) {
+  if (path.empty()) return true;
+  std::string error;
+  footage = LoadFootage(path, error);
+  if (!footage) err << "merovin-mkdb: " << error << "\n";
+  return footage.has_value();
+}
+
 }  // namespace merovin::mkdb

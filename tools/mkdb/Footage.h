@@ -5,6 +5,7 @@
 // header, and the picture size read from the sequence parameter set.
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,8 @@ std::optional<Footage> ParseFootage(const std::vector<std::uint8_t>& bytes, Foot
 // Reads a clip file; the codec follows the extension (.h264/.264 or
 // .h265/.265/.hevc).
 std::optional<Footage> LoadFootage(const std::string& path, std::string& error);
+// The clip of a --footage option: none when path is empty; false (and why
+// on err) when the clip cannot be loaded.
+bool LoadFootageOption(const std::string& path, std::optional<Footage>& footage, std::ostream& err);
 
 }  // namespace merovin::mkdb
