@@ -29,12 +29,6 @@ std::string ReadWhole(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 class DiskImageEdges : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -206,7 +200,9 @@ TEST_F(DiskImageEdges, TheExportTellsWhetherTheImageMatchesItsStoredHash) {
   int count = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.damage.empty()) ASSERT_EQ(Shell(dir_.Path(), c.damage).exitCode, 0);
+    if (!c.damage.empty()) {
+      ASSERT_EQ(Shell(dir_.Path(), c.damage).exitCode, 0);
+    }
     const std::string image = dir_.Join(c.image);
     const std::string out = dir_.Join("export-" + std::to_string(++count));
     std::vector<std::string> args = {"export", image + "/fs/Recorder", out};
@@ -214,7 +210,9 @@ TEST_F(DiskImageEdges, TheExportTellsWhetherTheImageMatchesItsStoredHash) {
     const CliRun run = RunCliIn(args);
     EXPECT_NE(run.status, kExitBadUsage) << run.err;
     EXPECT_EQ(run.err.find("no hash") != std::string::npos, !c.err.empty()) << run.err;
-    if (!c.err.empty()) EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    if (!c.err.empty()) {
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
     const std::string report = ReadWhole(out + "/report.txt");
     EXPECT_NE(report.find(c.verified + ")\n"), std::string::npos) << report;
     // The manifest's imageVerified column, the fourth of the image's six.
