@@ -233,13 +233,10 @@ std::string CheckDamageNote::Describe() const {
 std::span<const std::string_view> CheckDamageKinds() {
   // One kind per check id, named as the check table names it: the writer
   // damages what every check looks for, and the tests prove each kind finds
-  // its check. data.reused is left out: only a filesystem inside a disk
-  // image gives a deleted file's blocks to another file, and a database
-  // written into a folder cannot show it (the image tests make it).
+  // its check.
   static const std::vector<std::string_view> kinds = [] {
     std::vector<std::string_view> ids;
-    for (const check::CheckInfo& info : check::AllChecks())
-      if (info.id != std::string_view("data.reused")) ids.push_back(info.id);
+    for (const check::CheckInfo& info : check::AllChecks()) ids.push_back(info.id);
     return ids;
   }();
   return kinds;
