@@ -111,14 +111,17 @@ TEST_F(DiskImageEdges, ReusedPartsOfADeletedFileAreToldAndTheRestReadsAsWritten)
   const nlohmann::json findings = nlohmann::json::parse(checked.out)["findings"];
   std::vector<std::string> reusedFindings;
   for (const nlohmann::json& f : findings) {
-    if (f["check"] == "data.reused") {
+    if (f["check"] == "data.broken-node") {
       EXPECT_EQ(f["file"], type_ + "/Data/0001/00010001.bdt");
       EXPECT_LE(f["offset"].get<std::uint64_t>(), 1024u);
       reusedFindings.push_back(f["message"]);
     }
   }
   ASSERT_EQ(reusedFindings.size(), 1u) << checked.out;
-  EXPECT_NE(reusedFindings[0].find("up to the node at"), std::string::npos) << reusedFindings[0];
+  EXPECT_NE(reusedFindings[0].find("deleted data file: 8,803 bytes from here lie in blocks that its filesystem has "
+                                   "given to another file since; skipped up to the node at 8,892"),
+            std::string::npos)
+      << reusedFindings[0];
 
   // The export skips the reused part and says why.
   const std::string exported = dir_.Join("exported");
