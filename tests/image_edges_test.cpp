@@ -29,12 +29,6 @@ std::string ReadWhole(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 class DiskImageEdges : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -117,14 +111,17 @@ TEST_F(DiskImageEdges, ReusedPartsOfADeletedFileAreToldAndTheRestReadsAsWritten)
   const nlohmann::json findings = nlohmann::json::parse(checked.out)["findings"];
   std::vector<std::string> reusedFindings;
   for (const nlohmann::json& f : findings) {
-    if (f["check"] == "data.reused") {
+    if (f["check"] == "data.broken-node") {
       EXPECT_EQ(f["file"], type_ + "/Data/0001/00010001.bdt");
       EXPECT_LE(f["offset"].get<std::uint64_t>(), 1024u);
       reusedFindings.push_back(f["message"]);
     }
   }
   ASSERT_EQ(reusedFindings.size(), 1u) << checked.out;
-  EXPECT_NE(reusedFindings[0].find("up to the node at"), std::string::npos) << reusedFindings[0];
+  EXPECT_NE(reusedFindings[0].find("deleted data file: 8,803 bytes from here lie in blocks that its filesystem has "
+                                   "given to another file since; skipped up to the node at 8,892"),
+            std::string::npos)
+      << reusedFindings[0];
 
   // The export skips the reused part and says why.
   const std::string exported = dir_.Join("exported");
@@ -206,7 +203,9 @@ TEST_F(DiskImageEdges, TheExportTellsWhetherTheImageMatchesItsStoredHash) {
   int count = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.damage.empty()) ASSERT_EQ(Shell(dir_.Path(), c.damage).exitCode, 0);
+    if (!c.damage.empty()) {
+      ASSERT_EQ(Shell(dir_.Path(), c.damage).exitCode, 0);
+    }
     const std::string image = dir_.Join(c.image);
     const std::string out = dir_.Join("export-" + std::to_string(++count));
     std::vector<std::string> args = {"export", image + "/fs/Recorder", out};
@@ -214,7 +213,9 @@ TEST_F(DiskImageEdges, TheExportTellsWhetherTheImageMatchesItsStoredHash) {
     const CliRun run = RunCliIn(args);
     EXPECT_NE(run.status, kExitBadUsage) << run.err;
     EXPECT_EQ(run.err.find("no hash") != std::string::npos, !c.err.empty()) << run.err;
-    if (!c.err.empty()) EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    if (!c.err.empty()) {
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
     const std::string report = ReadWhole(out + "/report.txt");
     EXPECT_NE(report.find(c.verified + ")\n"), std::string::npos) << report;
     // The manifest's imageVerified column, the fourth of the image's six.

@@ -142,8 +142,10 @@ class DataWalk : public ChunkVisitor {
                       "; " + LostText(range));
         continue;
       }
+      // A deleted file's bytes that another file took are skipped as a
+      // broken node's are, and the message says why.
       if (range.reason == db::DamageReason::ReusedBlocks) {
-        r_.Report("data.reused", f_.path, range.start, id_,
+        r_.Report("data.broken-node", f_.path, range.start, id_,
                   "deleted data file: " + Grouped(range.Bytes()) + " bytes from here lie in blocks that its "
                   "filesystem has given to another file since; skipped" +
                       (range.resumed ? " up to the node at " + Grouped(range.end) : " to the end of the file") +

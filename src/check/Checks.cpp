@@ -29,7 +29,6 @@ constexpr CheckInfo kChecks[] = {
     {"chain.multiple-starts", E, "a stream has more than one block without a previous block"},
     {"data.broken-node", E, "a chunk node is broken; the walk skipped bytes and the time between"},
     {"data.file-cut", E, "the data file ends inside the chain, before nLastNodeOffset's node ends"},
-    {"data.reused", E, "part of a deleted data file lies in blocks its filesystem gave to another file since"},
     {"data.time-range", W, "chunk times lie outside the block header's time range"},
     {"data.time-backwards", W, "a chunk's time is earlier than the chunk before it"},
     {"data.next-link", E, 
