@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -29,17 +31,20 @@ std::string ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Split at each at outside double quotes (the quotes dropped).
 std::vector<std::string> Split(const std::string& text, char at) {
   std::vector<std::string> parts(1);
+  bool quoted = false;
   for (char c : text) {
-    if (c == at) parts.emplace_back();
+    if (c == '"') quoted = !quoted;
+    else if (c == at && !quoted) parts.emplace_back();
     else parts.back().push_back(c);
   }
   return parts;
 }
 
 // The chunk times of the frames each container holds, by the manifest's
-// container column (its lines hold no quoted field here).
+// container column.
 std::map<std::string, std::vector<std::int64_t>> FramesByContainer(const std::string& outDir) {
   std::istringstream in(ReadAll(outDir + "/" + footage::kManifestName));
   std::string line;
@@ -108,30 +113,45 @@ TEST(ExportContainer, FramesCarryTheirChunksTimesAndPausesStay) {
       // times.
       const auto probe = [&](const std::string& entries) {
         const ProcessResult r = RunProgram("/usr/bin/ffprobe", {"-v", "error", "-show_entries", entries, "-of",
-                                                                "csv=p=0", db.dir.Join("out/" + name)});
+                                                                "flat", db.dir.Join("out/" + name)});
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, "");  // every frame decodes
+        // Lines such as frames.frame.0.pts_time="0.040000"; a frame's side
+        // data comes in lines of other names.
         std::vector<double> seconds;
-        for (const std::string& text : Split(r.out, '\n'))
-          if (!text.empty()) seconds.push_back(std::stod(text));
+        for (const std::string& text : Split(r.out, '\n')) {
+          const std::size_t at = text.find(".pts_time=");  // Split took the quotes away
+          if (at != std::string::npos) seconds.push_back(std::strtod(text.c_str() + at + 10, nullptr));
+        }
         return seconds;
       };
       const std::vector<double> packets = probe("packet=pts_time");
       std::vector<double> shown = probe("frame=pts_time");
       ASSERT_EQ(packets.size(), times.size());
-      ASSERT_EQ(shown.size(), times.size());
-      std::sort(shown.begin(), shown.end());
+      std::vector<double> expected;
       for (std::size_t i = 0; i < times.size(); ++i) {
-        const double expected = static_cast<double>(times[i] - times[0]) / 1e6;
-        EXPECT_NEAR(packets[i], expected, c.step) << "chunk " << i;
-        EXPECT_NEAR(shown[i], expected, c.step) << "frame " << i;  // times[] rises: no frame left without its time
+        expected.push_back(static_cast<double>(times[i] - times[0]) / 1e6);
+        EXPECT_NEAR(packets[i], expected[i], c.step) << "chunk " << i;
         if (i > 0 && times[i] - times[i - 1] > 1000000) paused = true;
       }
+      // Each picture shown has one of the chunks' times. The second stream
+      // (no frame left out) shows every one; where frames were left out the
+      // decoder may hold back one picture that referred to them.
+      const bool whole = name.find("_1.") != std::string::npos;
+      EXPECT_GE(shown.size() + (whole ? 0 : 1), times.size());
+      for (double t : shown)
+        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](double e) { return std::abs(e - t) <= c.step; }))
+            << t;
       // The first frame's time is the file's creation time.
       const ProcessResult created = RunProgram(
           "/usr/bin/ffprobe", {"-v", "error", "-show_entries", "format_tags=creation_time", "-of", "csv=p=0",
                                db.dir.Join("out/" + name)});
-      EXPECT_EQ(created.out.substr(0, 4), "20") << created.out;
+      const std::time_t seconds = static_cast<std::time_t>(times[0] / 1000000);
+      char text[64];
+      std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", std::gmtime(&seconds));
+      // MP4 keeps whole seconds, Matroska microseconds.
+      const std::string micros = std::to_string(1000000 + times[0] % 1000000).substr(1);
+      EXPECT_EQ(created.out, std::string(text) + "." + (c.container == "mkv" ? micros : "000000") + "Z\n");
     }
     EXPECT_TRUE(paused) << "the database holds no pause to keep";
 

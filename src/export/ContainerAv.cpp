@@ -2,6 +2,7 @@
 // muxers take the frames as they are (H.264 and H.265 in Annex B, which they
 // turn into length-prefixed units themselves; Motion JPEG pictures), with the
 // parameter sets of the first key frame as the track's header.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -134,7 +135,9 @@ class AvContainerWriter : public ContainerWriter {
       return {};
     }
     track.awaitKey = false;
-    if (track.frames > 0 && stamp - track.lastStamp > INT_MAX) ++track.longPauses;
+    // An MP4 sample's duration is a 32-bit count; Matroska starts a new
+    // cluster instead.
+    if (kind_ == ContainerKind::Mp4 && track.frames > 0 && stamp - track.lastStamp > INT_MAX) ++track.longPauses;
     if (!packet_) packet_ = av_packet_alloc();
     if (!packet_ || frame.bytes.size() > INT_MAX) return Fail(track, "a frame too large for the container");
     av_packet_unref(packet_);
@@ -142,6 +145,10 @@ class AvContainerWriter : public ContainerWriter {
     packet_->data = const_cast<std::uint8_t*>(frame.bytes.data());
     packet_->size = static_cast<int>(frame.bytes.size());
     packet_->pts = packet_->dts = stamp;
+    // Until the next frame comes, a frame lasts as long as the gap before
+    // it: MP4 gives the last frame this duration, and with none it would
+    // end the track before the last frame is shown.
+    packet_->duration = track.frames > 0 ? std::min<std::int64_t>(stamp - track.lastStamp, INT_MAX) : 0;
     packet_->flags = key ? AV_PKT_FLAG_KEY : 0;
     packet_->stream_index = 0;
     if (const int error = av_write_frame(track.format, packet_); error < 0) return Fail(track, AvError(error));
