@@ -4,6 +4,8 @@
 // beside the recorder's and changing nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -152,22 +154,32 @@ Json WithoutCorrected(const Json& j, std::int64_t offset) {
   return kept;
 }
 
-// The CSV with the columns of the names left out.
+// The cells of a CSV line (quoted cells may hold commas).
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted)
+      cells.emplace_back();
+    else if (c != '\r')
+      cells.back() += c;
+  }
+  return cells;
+}
+
+// The CSV with the columns of the names left out, lines ending in "\n".
 std::string WithoutColumns(const std::string& csv, const std::vector<std::string>& names) {
   std::istringstream in(csv);
   std::string out, line;
   std::vector<bool> keep;
   while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    const std::vector<std::string> cells = Cells(line);
     if (keep.empty())
-      for (const std::string& f : fields)
-        keep.push_back(std::find(names.begin(), names.end(), f.ends_with('\r') ? f.substr(0, f.size() - 1) : f) ==
-                       names.end());
+      for (const std::string& name : cells) keep.push_back(std::find(names.begin(), names.end(), name) == names.end());
     std::string kept;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-      if (i >= keep.size() || keep[i]) kept += (kept.empty() ? "" : ",") + fields[i];
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      if (i >= keep.size() || keep[i]) kept += (kept.empty() ? "" : ",") + cells[i];
     out += kept + "\n";
   }
   return out;
@@ -201,7 +213,8 @@ TEST_F(EvidenceCli, ClockOffsetAddsCorrectedTimesAndChangesNothingElse) {
       if (std::string(name) == "timeline text") {
         // Its tables have two columns of corrected times.
         EXPECT_NE(cut.find("corrected start"), std::string::npos);
-        EXPECT_EQ(Instants(cut).size(), Instants(plain.at(name)).size() * 2);
+        // (first and last have theirs beside them, cut above.)
+        EXPECT_EQ(Instants(cut).size(), Instants(plain.at(name)).size() * 2 - 2);
         continue;
       }
       EXPECT_EQ(cut, plain.at(name)) << name;
