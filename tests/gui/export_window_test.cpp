@@ -2,6 +2,7 @@
 // the chunks selected, each into a folder the user picks, run on a worker
 // thread and summed up with the folder to open.
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -105,6 +106,30 @@ class ExportWindowTest : public QObject {
     QCOMPARE(inside->Summary()->status, footage::ExportStatus::OutputInvalid);
     QVERIFY(!inside->OpenFolderButton()->isEnabled());
     QVERIFY(inside->findChildren<QLabel*>().front()->text().startsWith(QStringLiteral("Not exported")));
+  }
+
+  // A write that fails: the window shows the file and the system's reason,
+  // and its summary does not say that the files were written and checked.
+  void AFailedWriteShowsTheFileAndTheReason() {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
+    TempDir dir;
+    const std::string schema = WriteDemoDatabase(dir, true);
+    TempDir out;
+    TestDlg dlg;
+    dlg.show();
+    dlg.GetController().ShowFile(schema);
+    const std::string folder = out.MakeDir("full");
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), QString::fromStdString(folder + "/manifest.csv")));
+    dlg.exportFolder = QString::fromStdString(folder);
+    dlg.answerYes = true;
+    ui::ExportWindow* failed = RunExport(dlg, ui::ID_EXPORT_FOOTAGE);
+    QVERIFY(failed && failed->Summary());
+    QCOMPARE(failed->Summary()->status, footage::ExportStatus::WriteFailed);
+    const QString message = QString::fromStdString(failed->Summary()->message);
+    QCOMPARE(message, QString::fromStdString("cannot write " + folder + "/manifest.csv: No space left on device"));
+    QCOMPARE(failed->findChildren<QLabel*>().front()->text(), QStringLiteral("Stopped: ") + message);
+    QVERIFY(failed->SummaryLabel()->text().startsWith(QStringLiteral("FAILED:   ") + message));
+    QVERIFY(!failed->SummaryLabel()->text().contains(QStringLiteral("checked by SHA256SUMS)")));
   }
 
   void CancelStopsTheExportAndClosingWaitsForIt() {
