@@ -16,6 +16,13 @@ class Reporter {
   const db::Database& Database() const { return database_; }
   std::string Relative(const std::string& path) const { return database_.Relative(path); }
   CheckSummary& Summary() { return summary_; }
+  // The block is being written: the schema says the database is written to
+  // (bNowWriting 1) and the block's record is open for writing (uFlags bit 0).
+  // Its tail may run ahead of its headers, and its headers ahead of the
+  // schema, without fault.
+  bool BeingWritten(const db::SchemaEntry& e) const {
+    return database_.Schema().header[records::SchemaHeader::NowWriting.offset] == 1 && (e.flags & 1) != 0;
+  }
   bool Cancelled() const { return control_.cancel && control_.cancel->load(std::memory_order_relaxed); }
 
   // A finding of the check id (one of the table); path is a whole path.
