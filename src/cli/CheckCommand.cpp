@@ -24,7 +24,7 @@ std::string CheckTable() {
   for (const check::CheckInfo& info : check::AllChecks()) {
     text += "  " + std::string(info.id);
     text += std::string(info.id.size() < 26 ? 26 - info.id.size() : 1, ' ');
-    text += std::string(check::SeverityName(info.severity)) + (info.severity == check::Severity::Error ? "    " : "  ");
+    text += std::string(check::SeverityName(info.severity)) + std::string(9 - check::SeverityName(info.severity).size(), ' ');
     text += std::string(info.description) + "\n";
   }
   return text;
@@ -75,7 +75,8 @@ class FindingPrinter {
   void End(const std::string& root, const check::CheckSummary& s) {
     if (format_ == "json") {
       Json summary{{"files", s.files},         {"bytes", s.bytes},         {"blocks", s.blocks},
-                   {"errors", s.errors},       {"warnings", s.warnings},   {"bytesLost", s.bytesLost},
+                   {"errors", s.errors},       {"warnings", s.warnings},   {"infos", s.infos},
+                   {"bytesLost", s.bytesLost},
                    {"timeLost", s.timeLost},   {"timeLostText", check::DurationText(s.timeLost)}};
       out_ << (printed_ == 0 ? "]" : "\n]") << ",\n\"summary\":" << Dump(summary) << "}\n";
     } else if (format_ == "text") {
@@ -109,7 +110,7 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
               "\nSeveral types: where PATH is the root or the Database folder of a tree holding several type "
               "folders, every type is checked; each finding then carries its type 1 to 4 (JSON: \"type\"; CSV: a "
               "first column \"type\"; text: \"[type N]\" in front; its file path names the type folder) and the summary adds up all types.\n"
-              "\nExit status: 0 when no error was found (warnings allowed); 1 when at least one error was found; "
+              "\nExit status: 0 when no error was found (warnings and infos allowed); 1 when at least one error was found; "
               "2 for bad usage; 3 when no database can be found at PATH.");
   return cmd;
 }
