@@ -43,6 +43,7 @@ py::tuple CheckTree(const db::Tree& tree, py::object progress) {
   s["blocks"] = summary.blocks;
   s["errors"] = summary.errors;
   s["warnings"] = summary.warnings;
+  s["infos"] = summary.infos;
   s["bytes_lost"] = summary.bytesLost;
   s["time_lost"] = summary.timeLost;
   return py::make_tuple(list, s);

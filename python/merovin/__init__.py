@@ -185,6 +185,7 @@ class CheckSummary:
     bytes_lost: int
     time_lost: _dt.timedelta
     time_lost_us: int
+    infos: int = 0  # facts that are no fault, such as a block still being written
 
 
 class CheckReport(Sequence[Finding]):
@@ -416,7 +417,7 @@ class Database:
         """
         findings, s = self._tree.check(progress)
         summary = CheckSummary(s["files"], s["bytes"], s["blocks"], s["errors"], s["warnings"], s["bytes_lost"],
-                               _dt.timedelta(microseconds=s["time_lost"]), s["time_lost"])
+                               _dt.timedelta(microseconds=s["time_lost"]), s["time_lost"], s["infos"])
         return CheckReport([Finding(*f) for f in findings], summary)
 
     def timeline(self, min_gap: float = 1.0, events: bool = False, stream: Optional[str] = None,

@@ -79,7 +79,11 @@ bool OpenBlockFile(Reporter& r, const db::SchemaEntry& e, kinds::FileKind kind, 
     r.Report("block.type-mismatch", f.path, Fields::BlockType.offset, e.id,
              "uBlockType: expected a type of a " + ext + " file, found " + FormatHex32(h.BlockType()) + " (" +
                  std::string(BlockTypeName(h.BlockType())) + ")");
-  if (h.StartTime() != e.startTime || h.EndTime() != e.endTime)
+  if (r.BeingWritten(e) && h.StartTime() == e.startTime && h.EndTime() > e.endTime)
+    r.Report("recording.in-progress", f.path, Fields::EndTime.offset, e.id,
+             "xEndTime: the block is being written; its header has reached " + FormatTime(h.EndTime()) +
+                 ", the schema record still says " + FormatTime(e.endTime));
+  else if (h.StartTime() != e.startTime || h.EndTime() != e.endTime)
     r.Report("block.time-mismatch", f.path,
              h.StartTime() != e.startTime ? Fields::StartTime.offset : Fields::EndTime.offset, e.id,
              "times: expected " + r.Time(e.startTime) + " - " + r.Time(e.endTime) + " (schema record), found " +
@@ -205,12 +209,21 @@ BlockLink CheckBlock(Reporter& r, const db::SchemaEntry& e) {
   const db::DataFileDamage damage =
       db::WalkDataDamage(data.path, data.file, data.opened, e.startTime, e.endTime, data.whole ? &walk : nullptr);
   if (data.whole) starts = walk.Finish(damage);
+  // A chunk behind the last node that the header counts is one the
+  // recorder is writing: its header is written last.
+  const bool writing = r.BeingWritten(e);
+  if (writing && data.whole && damage.walk.end == WalkEnd::PastLast && damage.size > damage.walk.position)
+    r.Report("recording.in-progress", data.path, damage.walk.position, e.id,
+             "tail: the block is being written; " + Grouped(damage.size - damage.walk.position) +
+                 " bytes behind the last node (nLastNodeOffset " + std::to_string(data.header.LastNodeOffset()) +
+                 ") are a chunk not yet counted, no damage");
   r.Summary().bytesLost += damage.BytesLost();
   r.Summary().timeLost = db::AddSaturating(r.Summary().timeLost, damage.TimeLost());
   for (kinds::FileKind kind : {kinds::FileKind::BlobIndex, kinds::FileKind::BlobTimeline}) {
     OpenedFile& f = at(kind);
     if (f.whole && f.header.FirstNodeOffset() >= static_cast<std::int32_t>(kBlockHeaderSize))
-      CheckEntries(r, {f.path, f.file, f.header, e.id, kind == kinds::FileKind::BlobIndex}, starts ? &*starts : nullptr);
+      CheckEntries(r, {f.path, f.file, f.header, e.id, kind == kinds::FileKind::BlobIndex, writing},
+                   starts ? &*starts : nullptr);
   }
   return link;
 }

@@ -18,7 +18,8 @@ std::string SummaryText(const std::string& root, const CheckSummary& s) {
          "  files read: " + Grouped(s.files) + " (" + Grouped(s.bytes) + " bytes), blocks: " +  //
          Grouped(s.blocks) + "\n" +                                                               //
          "  findings: " + std::to_string(s.errors) + (s.errors == 1 ? " error, " : " errors, ") +  //
-         std::to_string(s.warnings) + (s.warnings == 1 ? " warning\n" : " warnings\n") +          //
+         std::to_string(s.warnings) + (s.warnings == 1 ? " warning" : " warnings") +                //
+         (s.infos > 0 ? ", " + std::to_string(s.infos) + (s.infos == 1 ? " info\n" : " infos\n") : "\n") +  //
          "  lost: " + Grouped(s.bytesLost) + " bytes, " + DurationText(s.timeLost) + " of recording\n";
 }
 

@@ -32,6 +32,7 @@ struct CheckSummary {
   std::uint64_t bytes = 0;        // their sizes
   std::uint64_t blocks = 0;       // schema records checked
   std::uint64_t errors = 0, warnings = 0;
+  std::uint64_t infos = 0;        // facts that are no fault (a block still being written)
   std::uint64_t bytesLost = 0;    // skipped behind broken nodes
   std::int64_t timeLost = 0;      // microseconds of recording between the nodes around them
   bool cancelled = false;

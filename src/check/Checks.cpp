@@ -3,7 +3,7 @@
 namespace merovin::check {
 namespace {
 
-constexpr Severity E = Severity::Error, W = Severity::Warning;
+constexpr Severity E = Severity::Error, W = Severity::Warning, I = Severity::Info;
 
 constexpr CheckInfo kChecks[] = {
     {"schema.unopened", E, "a type folder's schema file is missing or cannot be opened, so that type is not read"},
@@ -47,11 +47,21 @@ constexpr CheckInfo kChecks[] = {
     {"lastwrite.stream-mismatch", E, "an entry's uLastBlockId belongs to another stream"},
     {"lastwrite.offset-past-end", E, "an entry's last offsets lie past the end of that block's files"},
     {"block.unreferenced", W, "block files in the Data folder that no schema record names"},
+    {"recording.in-progress", I,
+     "the block is being written: bytes behind its last node, entries or times ahead of what the other files "
+     "say yet; no damage"},
 };
 
 }  // namespace
 
-std::string_view SeverityName(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
+std::string_view SeverityName(Severity severity) {
+  switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Info: return "info";
+  }
+  return "?";
+}
 
 std::span<const CheckInfo> AllChecks() { return kChecks; }
 

@@ -11,8 +11,9 @@ namespace merovin::check {
 enum class Severity : std::uint8_t {
   Error,    // a fault in the structure
   Warning,  // a value that is possible but suspicious
+  Info,     // a fact worth saying that is no fault, such as a block still being written
 };
-std::string_view SeverityName(Severity severity);  // "error" or "warning"
+std::string_view SeverityName(Severity severity);  // "error", "warning" or "info"
 
 struct CheckInfo {
   std::string_view id;

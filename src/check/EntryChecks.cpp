@@ -39,7 +39,11 @@ class EntryCheck {
         records::GetS32(e, f_.index ? BlobIndexEntry::ChunkNodeOffset : BlobTimelineEntry::ChunkNodeOffset);
     const std::size_t node = offset >= 0 ? FirstStartFrom(static_cast<std::uint64_t>(offset)) : starts_->size();
     const bool isNode = node < starts_->size() && (*starts_)[node] == static_cast<std::uint64_t>(offset);
-    if (!isNode)
+    if (!isNode && f_.writing && AheadOfWalk(offset))
+      r_.Report("recording.in-progress", f_.path, at, f_.blockId,
+                "nChunkNodeOffset " + Grouped(static_cast<std::uint64_t>(offset)) +
+                    ": the block is being written; the entry names a chunk behind the data header's last node");
+    else if (!isNode)
       Report("node-missing", at,
              "nChunkNodeOffset: expected the start of a node of the data file, found " + Grouped(offset) +
                  ", where the data walk found none");
@@ -87,11 +91,21 @@ class EntryCheck {
     return cursor_;
   }
 
+  // An offset past the last node that the data walk found: where the
+  // recorder appends.
+  bool AheadOfWalk(std::int32_t offset) const {
+    return offset >= 0 && (starts_->empty() || static_cast<std::uint64_t>(offset) > starts_->back());
+  }
+
   // The nodes from the pending entry's node up to the next entry's (or to
   // the end of the walk), given as indexes into the node starts.
   void CloseCount(std::size_t nextNode) {
     const std::uint64_t found = nextNode > pending_->node ? nextNode - pending_->node : 0;
-    if (found != pending_->count)
+    if (found < pending_->count && f_.writing && nextNode == starts_->size())
+      r_.Report("recording.in-progress", f_.path, pending_->entry, f_.blockId,
+                "uChunkNodeCount " + Grouped(pending_->count) + ": the block is being written; the data header counts " +
+                    Grouped(found) + " of these chunks yet");
+    else if (found != pending_->count)
       Report("node-count", pending_->entry,
              "uChunkNodeCount: expected " + Grouped(found) + " (the nodes up to the next entry's), found " +
                  Grouped(pending_->count));

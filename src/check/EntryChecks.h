@@ -17,6 +17,9 @@ struct EntryFile {
   const BlockHeader& header;
   std::uint32_t blockId;
   bool index;  // else a timeline file
+  // The block is being written: an entry may already count chunks that the
+  // data header does not count yet.
+  bool writing = false;
 };
 
 // nodeStarts: the starts of the data walk's whole nodes in file order; null

@@ -43,14 +43,25 @@ void CheckEntry(Reporter& r, const std::string& path, std::uint64_t at, const st
                  FormatStreamId(block->stream.guid, block->stream.index));
   const auto link = links.find(id);
   if (link == links.end()) return;
-  const auto& sizes = link->second->sizes;
-  std::string past =
-      PastEnd(Entry::LastBlobIndexOffset, records::GetS32(e, Entry::LastBlobIndexOffset), records::BlobIndexEntry::kSize,
-              sizes[db::BlockFileSlot(kinds::FileKind::BlobIndex)]) +
-      PastEnd(Entry::LastBlobDataOffset, records::GetS32(e, Entry::LastBlobDataOffset), records::ChunkNode::kSize,
-              sizes[db::BlockFileSlot(kinds::FileKind::BlobData)]) +
-      PastEnd(Entry::LastTimelineOffset, records::GetS32(e, Entry::LastTimelineOffset),
-              records::BlobTimelineEntry::kSize, sizes[db::BlockFileSlot(kinds::FileKind::BlobTimeline)]);
+  auto pastEnd = [&](const std::optional<std::uint64_t>(&sizes)[3]) {
+    return PastEnd(Entry::LastBlobIndexOffset, records::GetS32(e, Entry::LastBlobIndexOffset),
+                   records::BlobIndexEntry::kSize, sizes[db::BlockFileSlot(kinds::FileKind::BlobIndex)]) +
+           PastEnd(Entry::LastBlobDataOffset, records::GetS32(e, Entry::LastBlobDataOffset), records::ChunkNode::kSize,
+                   sizes[db::BlockFileSlot(kinds::FileKind::BlobData)]) +
+           PastEnd(Entry::LastTimelineOffset, records::GetS32(e, Entry::LastTimelineOffset),
+                   records::BlobTimelineEntry::kSize, sizes[db::BlockFileSlot(kinds::FileKind::BlobTimeline)]);
+  };
+  std::string past = pastEnd(link->second->sizes);
+  if (!past.empty()) {
+    // The block's files were measured before this file was read; a
+    // recorder may have written both since. Measure them again.
+    std::optional<std::uint64_t> now[3];
+    for (kinds::FileKind kind : db::kBlockFileKinds) {
+      const Tovi::EntryStat stat = source::Stat(r.Database().BlockFilePath(id, kind));
+      if (stat.kind == Tovi::EntryKind::File) now[db::BlockFileSlot(kind)] = stat.size;
+    }
+    past = pastEnd(now);
+  }
   if (!past.empty())
     r.Report("lastwrite.offset-past-end", path, at, id,
              "last offsets: expected records inside block " + BlockText(id) + "'s files, found " +

@@ -19,6 +19,13 @@ class Reporter {
   CheckSummary& Summary() { return summary_; }
   // A recorder time as the findings' messages write it.
   std::string Time(std::int64_t time) const { return control_.clock.Text(time); }
+  // The block is being written: the schema says the database is written to
+  // (bNowWriting 1) and the block's record is open for writing (uFlags bit 0).
+  // Its tail may run ahead of its headers, and its headers ahead of the
+  // schema, without fault.
+  bool BeingWritten(const db::SchemaEntry& e) const {
+    return database_.Schema().header[records::SchemaHeader::NowWriting.offset] == 1 && (e.flags & 1) != 0;
+  }
   bool Cancelled() const { return control_.cancel && control_.cancel->load(std::memory_order_relaxed); }
 
   // A finding of the check id (one of the table); path is a whole path.

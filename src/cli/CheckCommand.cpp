@@ -25,7 +25,7 @@ std::string CheckTable() {
   for (const check::CheckInfo& info : check::AllChecks()) {
     text += "  " + std::string(info.id);
     text += std::string(info.id.size() < 26 ? 26 - info.id.size() : 1, ' ');
-    text += std::string(check::SeverityName(info.severity)) + (info.severity == check::Severity::Error ? "    " : "  ");
+    text += std::string(check::SeverityName(info.severity)) + std::string(9 - check::SeverityName(info.severity).size(), ' ');
     text += std::string(info.description) + "\n";
   }
   return text;
@@ -81,7 +81,8 @@ class FindingPrinter {
   void End(const std::string& root, const check::CheckSummary& s) {
     if (format_ == "json") {
       Json summary{{"files", s.files},         {"bytes", s.bytes},         {"blocks", s.blocks},
-                   {"errors", s.errors},       {"warnings", s.warnings},   {"bytesLost", s.bytesLost},
+                   {"errors", s.errors},       {"warnings", s.warnings},   {"infos", s.infos},
+                   {"bytesLost", s.bytesLost},
                    {"timeLost", s.timeLost},   {"timeLostText", check::DurationText(s.timeLost)}};
       out_ << (printed_ == 0 ? "]" : "\n]") << ",\n\"summary\":" << Dump(summary) << "}\n";
     } else if (format_ == "text") {
@@ -122,7 +123,7 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
               "\nTimes in the messages are ISO 8601 with the zone's offset at that instant ('Z' with --utc); with "
               "--clock-offset each recorder time is followed by \"(corrected TIME)\", the text ends with the offset "
               "and the JSON gains \"clockOffset\" (microseconds) and \"clockOffsetText\".\n"
-              "\nExit status: 0 when no error was found (warnings allowed); 1 when at least one error was found; "
+              "\nExit status: 0 when no error was found (warnings and infos allowed); 1 when at least one error was found; "
               "2 for bad usage (a bad --clock-offset too); 3 when no database can be found at PATH.");
   return cmd;
 }

@@ -9,6 +9,7 @@
 #include "app/FileFacts.h"
 #include "app/HeadlessHost.h"
 #include "cli/CheckCommand.h"
+#include "cli/DiffCommand.h"
 #include "cli/Commands.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImagesCommand.h"
@@ -120,6 +121,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const CLI::App* timelineCommand = AddTimelineCommand(app, timelineArgs);
   ImagesOptions imagesOptions;
   const CLI::App* imagesCommand = AddImagesCommand(app, imagesOptions);
+  DiffOptions diffOptions;
+  const CLI::App* diffCommand = AddDiffCommand(app, diffOptions);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -133,6 +136,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   // Progress only for a person watching the terminal, never into a file.
   if (check->parsed()) return RunCheck(checkOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   if (timelineCommand->parsed()) return RunTimeline(timelineArgs, out, err);
+  if (diffCommand->parsed()) return RunDiff(diffOptions, out, err);
   if (imagesCommand->parsed())
     return RunImages(imagesOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   return Show(options, out, err);

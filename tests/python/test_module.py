@@ -30,7 +30,7 @@ def test_check_findings_and_summary_equal_the_cli(damaged):
              "blockId": f.block_id, "message": f.message} for f in report] == cli["findings"]
     s = report.summary
     assert {"files": s.files, "bytes": s.bytes, "blocks": s.blocks, "errors": s.errors, "warnings": s.warnings,
-            "bytesLost": s.bytes_lost, "timeLost": s.time_lost_us} == {
+            "infos": s.infos, "bytesLost": s.bytes_lost, "timeLost": s.time_lost_us} == {
         k: v for k, v in cli["summary"].items() if k != "timeLostText"}
 
 

@@ -48,6 +48,15 @@ class BlockDamage {
       Note("chain.cycle", FileKind::BlobData, H::NextBlockId.offset);
     }
     if (b_ == EntryBlock(plan_)) Entries();
+    if (b_ == LastBlock(plan_) && Wanted(plan_, "recording.in-progress")) {
+      // The recorder has written the first bytes of the next chunk, not yet
+      // its header: the block's end is still being written.
+      Bytes& data = images_.data.bytes;
+      const std::uint64_t end = data.size();
+      const auto last = static_cast<std::ptrdiff_t>(images_.data.nodeStarts.back());
+      data.insert(data.end(), data.begin() + last, data.begin() + last + ChunkNode::kSize / 2);
+      Note("recording.in-progress", FileKind::BlobData, end);
+    }
   }
 
  private:
