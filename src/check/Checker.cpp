@@ -130,6 +130,11 @@ bool SameFault(const Finding& a, const Finding& b) {
 // finding is only damage when a read that met no change finds it, or when
 // every read found it.
 CheckSummary CheckDatabase(const db::Database& database, const CheckControl& control) {
+  // A database that no recorder writes (bNowWriting 0) holds still: its
+  // findings go to the sink as they are found.
+  const auto& schema = database.Schema().header;
+  const std::size_t nowWriting = records::SchemaHeader::NowWriting.offset;
+  if (schema.size() <= nowWriting || schema[nowWriting] != 1) return CheckOnce(database, control);
   HeldRun run = RunHeld(database, control);
   std::vector<Finding> earlier;
   for (int read = 1; read < kMaxReads && !run.stable && !run.overflowed && !run.summary.cancelled; ++read) {

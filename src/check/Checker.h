@@ -3,7 +3,10 @@
 // after every fault and hands each finding to a sink as it is found, in the
 // spirit of `fsck -n`. It never writes. Memory grows with the schema's block
 // list and one block's chunk nodes, never with the findings, which the sink
-// takes. Runs on any thread; the progress callback is called on that thread.
+// takes. A database that a recorder is writing (the schema's bNowWriting is 1)
+// is the exception: its findings (up to 100,000) are held until the check
+// knows whether the files changed under it, and it is read again if they did.
+// Runs on any thread; the progress callback is called on that thread.
 #include <atomic>
 #include <cstdint>
 #include <functional>
