@@ -212,6 +212,21 @@ TEST(HexSpans, AChunkNodeAndABrokenRow) {
   EXPECT_EQ(broken->offset + broken->bytes.size(), starts[2]);
   ASSERT_EQ(broken->fields.size(), 1u);
   EXPECT_EQ(broken->fields[0].name, "skipped");
+  EXPECT_EQ(node->bytesNotShown, 0u);
+  EXPECT_EQ(broken->bytesNotShown, 0u);
+}
+
+TEST(HexSpans, APayloadCutAtItsLimitCountsTheBytesNotShown) {
+  TempDir dir;
+  BlobDataFileSpec spec;
+  spec.nodes.resize(2);
+  spec.nodes[0].audioDataSize = 300;
+  const std::string path = dir.Write("00010002.bdt", spec.Bytes());
+  Shown shown(path);
+  const auto node = ContentsRowBytes(ViewKind::BlobData, path, shown.contents(), 0);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->bytes.size(), 77u + kHexPayloadBytes);
+  EXPECT_EQ(node->bytesNotShown, 300u - kHexPayloadBytes);
 }
 
 TEST(FileFacts, SayWhatIsWrong) {

@@ -126,6 +126,9 @@ std::optional<HexDump> ContentsRowBytes(ViewKind view, const std::string& path, 
     }
   }
   dump.bytes = ReadBytes(file, record.offset, count);
+  const std::uint64_t inFile = file.Size() > record.offset ? file.Size() - record.offset : 0;
+  const std::uint64_t extent = std::min(RowExtent(view, contents, row, file.Size()), inFile);
+  if (extent > dump.bytes.size()) dump.bytesNotShown = extent - dump.bytes.size();
   if (record.flags & kRowBroken) {
     dump.fields.push_back({"skipped", record.offset, static_cast<std::uint32_t>(dump.bytes.size())});
     return dump;

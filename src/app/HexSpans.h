@@ -24,6 +24,9 @@ struct HexDump {
   std::uint64_t offset = 0;  // of bytes[0] in the file
   std::vector<std::uint8_t> bytes;
   std::vector<HexField> fields;  // in file order, none overlapping
+  // The row's bytes in the file past the dump (a payload or a skip cut at
+  // the limits below).
+  std::uint64_t bytesNotShown = 0;
 
   // The field that holds the file offset, if any.
   const HexField* FieldAt(std::uint64_t at) const;

@@ -60,13 +60,19 @@ ExportWindow::ExportWindow(footage::ExportRequest request, QWidget* parent)
 
   connect(cancel_, &QPushButton::clicked, this, &ExportWindow::Cancel);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
-  connect(openFolder_, &QPushButton::clicked, this, [this] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(request_.outDir)));
-  });
+  connect(openFolder_, &QPushButton::clicked, this, &ExportWindow::OpenFolder);
   job_ = new BackgroundJob(this);
   connect(job_, &BackgroundJob::Tick, this, &ExportWindow::Tick);
   connect(job_, &BackgroundJob::Finished, this, &ExportWindow::Finish);
   resize(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 80, sizeHint().height());
+}
+
+void ExportWindow::OpenFolder() {
+  const QString folder = QString::fromStdString(request_.outDir);
+  const bool opened = openUrl_ ? openUrl_(QUrl::fromLocalFile(folder))
+                               : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  // Where no file manager is set up, the folder is named instead.
+  if (!opened) status_->setText(QStringLiteral("No file manager opens folders here; the export is in %1").arg(folder));
 }
 
 // The job, a child, cancels a running export and waits for it.

@@ -3,6 +3,7 @@
 // a progress bar and Cancel, then shows the summary with a button that opens
 // the output folder.
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QUrl;
 namespace merovin::ui {
 
 class BackgroundJob;
@@ -33,6 +35,10 @@ class ExportWindow : public QDialog {
   QProgressBar* ProgressBar() const { return progress_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* OpenFolderButton() const { return openFolder_; }
+  QLabel* StatusLabel() const { return status_; }
+  // What opens the output folder (a test replaces the desktop's); true when
+  // it opened.
+  void SetOpenUrl(std::function<bool(const QUrl&)> open) { openUrl_ = std::move(open); }
 
  signals:
   void Finished();
@@ -43,6 +49,7 @@ class ExportWindow : public QDialog {
  private:
   void Tick();
   void Finish();
+  void OpenFolder();
 
   footage::ExportRequest request_;
   std::shared_ptr<ExportRun> run_;
@@ -53,6 +60,7 @@ class ExportWindow : public QDialog {
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* openFolder_ = nullptr;
+  std::function<bool(const QUrl&)> openUrl_;
 };
 
 }  // namespace merovin::ui

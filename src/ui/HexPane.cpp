@@ -52,6 +52,8 @@ void HexPane::SetDump(const HexDump& dump) {
   lines << QString();
   for (const HexField& field : dump.fields)
     lines << Hex(field.offset, 10) + QStringLiteral("  +%1  ").arg(field.width) + QString::fromStdString(field.name);
+  if (dump.bytesNotShown > 0)
+    lines << QStringLiteral("... %1 more bytes of this row follow in the file, not shown").arg(dump.bytesNotShown);
   setPlainText(lines.join(QLatin1Char('\n')));
 
   // Each field's bytes and its line below the dump in one colour.

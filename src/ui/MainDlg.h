@@ -20,6 +20,7 @@
 #include "ui/dialog/ResizingDialog.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -81,7 +82,16 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   // The window's action of a command: its menu entry and shortcut.
   QAction* ActionOf(int command) const;
   bool IsHexPaneShown() const { return hexShown_; }
+  // The files and folders the user opened (Browse, Open Database Folder, a
+  // drop, the command line, an entry of the list), newest first; the files
+  // that navigation shows are not among them.
   std::vector<std::string> RecentFiles() const;
+  void ClearRecentFiles();
+  // A file or folder the user opens: it takes the drop's road and heads
+  // the recent files.
+  void OpenPath(const std::string& path);
+  // Where the kept state lives; null without settings.
+  const QSettings* Settings() const { return settings_.get(); }
   // The start folder and the filters of Browse.
   QString BrowseFolder() const;
   static QString BrowseFilters();
@@ -187,6 +197,10 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void CreateActions();
   void CreateExtraBar();
   void RebuildRecentMenu(QMenu* menu);
+  // The actions' enabled and checked states from the update handlers.
+  void UpdateActionStates();
+  // Whether the key is the shortcut of one of the window's commands.
+  bool IsCommandKey(const QKeyEvent& key) const;
   // MainDlgPanes.cpp: what stands around the template's controls.
   void CreatePanes();
   void FitToScreen();

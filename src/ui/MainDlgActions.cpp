@@ -86,15 +86,10 @@ void MainDlg::CreateActions() {
       connect(recent, &QMenu::aboutToShow, this, [this, recent] { RebuildRecentMenu(recent); });
     }
   }
-  // Checked and enabled states as the menu opens.
-  connect(commandMenu_, &QMenu::aboutToShow, this, [this] {
-    for (QAction* action : actions_) {
-      CmdUI ui;
-      if (!OnUpdateCommand(action->property("merovinCommand").toInt(), ui)) continue;
-      if (ui.enabled) action->setEnabled(*ui.enabled);
-      if (ui.checked) action->setChecked(*ui.checked);
-    }
-  });
+  // Checked and enabled states as the menu opens; UpdateActionStates keeps
+  // them after each command and change of the tables too, since a disabled
+  // action's shortcut does nothing.
+  connect(commandMenu_, &QMenu::aboutToShow, this, &MainDlg::UpdateActionStates);
 
   auto* tooltips = new ShortcutTooltips(this);
   for (QAction* action : toolBar_->actions())
@@ -128,6 +123,15 @@ void MainDlg::CreateExtraBar() {
   extraBar_ = bar;
 }
 
+void MainDlg::UpdateActionStates() {
+  for (QAction* action : actions_) {
+    CmdUI ui;
+    if (!OnUpdateCommand(action->property("merovinCommand").toInt(), ui)) continue;
+    if (ui.enabled) action->setEnabled(*ui.enabled);
+    if (ui.checked) action->setChecked(*ui.checked);
+  }
+}
+
 QAction* MainDlg::ActionOf(int command) const {
   for (QAction* action : actions_)
     if (action->property("merovinCommand").toInt() == command) return action;
@@ -135,6 +139,7 @@ QAction* MainDlg::ActionOf(int command) const {
 }
 
 QMenu* MainDlg::CreateRowMenu(QWidget* parent) {
+  UpdateActionStates();
   auto* menu = new QMenu(parent);
   for (const CommandEntry& entry : CommandTable())
     if (entry.inRowMenu) menu->addAction(ActionOf(entry.command));
@@ -158,11 +163,25 @@ void MainDlg::RememberRecentFile(const std::string& path) {
   settings_->setValue(kRecentFilesKey, files);
 }
 
+void MainDlg::OpenPath(const std::string& path) {
+  RememberRecentFile(path);
+  controller_.OnDropPath(path);
+}
+
+void MainDlg::ClearRecentFiles() {
+  if (settings_) settings_->remove(kRecentFilesKey);
+}
+
 void MainDlg::RebuildRecentMenu(QMenu* menu) {
   menu->clear();
   for (const std::string& file : RecentFiles())
-    menu->addAction(QString::fromStdString(file), this, [this, file] { controller_.OnDropPath(file); });
-  if (menu->isEmpty()) menu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+    menu->addAction(QString::fromStdString(file), this, [this, file] { OpenPath(file); });
+  if (menu->isEmpty()) {
+    menu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+    return;
+  }
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("&Clear Recent Files"), this, &MainDlg::ClearRecentFiles);
 }
 
 }  // namespace merovin::ui

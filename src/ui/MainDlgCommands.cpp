@@ -1,11 +1,13 @@
 // The main dialog's commands: each forwards to the controller or changes
 // only the window (column widths, the header list's place).
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -50,6 +52,7 @@ bool MainDlg::OnUpdateCommand(int command, CmdUI& ui) const {
 
 void MainDlg::OnCommand(int command) {
   if (const CommandEntry* entry = CommandEntryOf(command)) entry->run(*this);
+  UpdateActionStates();
 }
 
 void MainDlg::OnBrowse() {
@@ -57,6 +60,7 @@ void MainDlg::OnBrowse() {
   if (file.isEmpty()) return;
   controller_.SetPathBox(LocalPath(file));
   OnRefresh();
+  RememberRecentFile(LocalPath(file));
 }
 
 // Qt's file dialog holds names as text: a name that is not UTF-8 cannot come
@@ -96,7 +100,7 @@ void MainDlg::dragEnterEvent(QDragEnterEvent* event) {
 
 void MainDlg::dropEvent(QDropEvent* event) {
   // Further items are ignored.
-  if (const auto path = FirstDroppedFile(*event->mimeData())) controller_.OnDropPath(*path);
+  if (const auto path = FirstDroppedFile(*event->mimeData())) OpenPath(*path);
   event->acceptProposedAction();
 }
 
@@ -125,6 +129,14 @@ void MainDlg::contextMenuEvent(QContextMenuEvent* event) {
   delete menu;
 }
 
+bool MainDlg::IsCommandKey(const QKeyEvent& key) const {
+  const QKeySequence pressed(key.keyCombination());
+  for (const QAction* action : actions_)
+    for (const QKeySequence& keys : action->shortcuts())
+      if (keys == pressed) return true;
+  return false;
+}
+
 bool MainDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     // The mouse's back and forward buttons, anywhere in the window.
@@ -132,6 +144,15 @@ bool MainDlg::eventFilter(QObject* watched, QEvent* event) {
     const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
     if (!widget || widget->window() != this || (button != Qt::BackButton && button != Qt::ForwardButton)) return false;
     OnCommand(button == Qt::BackButton ? ID_BACK : ID_FORWARD);
+    return true;
+  }
+  if (event->type() == QEvent::ShortcutOverride && watched == pathBox_) {
+    // The read-only path box would take Ctrl+E and the like for its cursor;
+    // the window's commands come first, but copying its text stays.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) || !IsCommandKey(*key))
+      return false;
+    event->ignore();
     return true;
   }
   if (event->type() != QEvent::KeyPress) return false;

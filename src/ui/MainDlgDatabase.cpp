@@ -83,7 +83,9 @@ void MainDlg::OnTimeline() {
 ExportWindow* MainDlg::LastExportWindow() const { return exportWindow_; }
 
 QString MainDlg::AskExportFolder() {
-  return QFileDialog::getExistingDirectory(this, QStringLiteral("Export Footage Into"), QDir::homePath());
+  // Qt's own folder dialog, where the platform's may offer no New Folder.
+  return QFileDialog::getExistingDirectory(this, QStringLiteral("Export Footage Into"), QDir::homePath(),
+                                           QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 bool MainDlg::AskYesNo(const QString& caption, const QString& text) {
@@ -132,13 +134,17 @@ void MainDlg::OnExportFootage(ExportScope scope) {
 
 void MainDlg::ExportFootage(footage::ExportRequest request) {
   const QString caption = QStringLiteral("Export Footage");
-  const QString folder = AskExportFolder();
-  if (folder.isEmpty()) return;
-  if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-    if (!AskYesNo(caption, QStringLiteral("%1 is not empty. Write the export into it, replacing files of the "
-                                          "same names?").arg(folder)))
-      return;
-    request.force = true;
+  // "No" to a folder that is not empty asks for another folder.
+  QString folder;
+  for (;;) {
+    folder = AskExportFolder();
+    if (folder.isEmpty()) return;
+    if (QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) break;
+    if (AskYesNo(caption, QStringLiteral("%1 is not empty. Write the export into it, replacing files of the "
+                                         "same names?").arg(folder))) {
+      request.force = true;
+      break;
+    }
   }
   request.outDir = LocalPath(folder);
   auto* window = new ExportWindow(std::move(request), this);

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <cstdio>
 
-#include "base/FileIo.h"
 #include "ui/MainDlg.h"
 #include "ui/dialog/MessageBox.h"
 #include "ui/dialog/ReportListView.h"
@@ -61,8 +60,7 @@ void MainDlg::TablesChanged() {
   QGuiApplication::restoreOverrideCursor();
   UpdateStatusBar();
   UpdateHexPane();
-  if (controller_.GetViewKind() != ViewKind::None && Tovi::FileSys::IsExistFile(controller_.CurrentPath()))
-    RememberRecentFile(controller_.CurrentPath());
+  UpdateActionStates();
 }
 
 void MainDlg::RowsReordered(const std::vector<std::size_t>& oldRowOfNewRow) {

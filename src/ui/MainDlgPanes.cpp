@@ -13,10 +13,12 @@
 #include "app/FileFacts.h"
 #include "app/ImageListing.h"
 #include "app/HexSpans.h"
+#include "base/FileIo.h"
 #include "records/ValueForms.h"
 #include "ui/HexPane.h"
 #include "ui/dialog/ListSplitter.h"
 #include "ui/MainDlg.h"
+#include "ui/WindowPlace.h"
 #include "ui/dialog/ReportListView.h"
 #include "ui/dialog/ResourceIds.h"
 #include "ui/dialog/SizeGripWnd.h"
@@ -33,12 +35,22 @@ constexpr int kSmallestHeaderWidth = 60;
 
 const char* const kHexShownKey = "hexPane";
 const char* const kHeaderWidthKey = "headerWidth";
+const char* const kGeometryKey = "window/geometry";
+const char* const kMaximizedKey = "window/maximized";
 
 QString WidthsKey(const char* list, ViewKind view) {
   return QStringLiteral("columns/%1/%2").arg(QLatin1String(list), QLatin1String(ViewKindName(view)));
 }
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Whether the header list of a schema file says its checksum does not verify.
+bool ChecksumFails(ViewKind view, const Table& header) {
+  if (view != ViewKind::Schema || header.ColumnCount() < 2) return false;
+  for (std::size_t row = 0; row < header.RowCount(); ++row)
+    if (header.CellText(row, 0) == "CRC Verfication") return header.CellText(row, 1) == "0";
+  return false;
+}
 
 }  // namespace
 
@@ -206,7 +218,11 @@ void MainDlg::UpdateStatusBar() {
   if (path.empty()) return statusFacts_->clear();
   const FileFacts facts = DescribeShownFile(view, controller_.Outcome(), controller_.ContentsList());
   QStringList parts;
+  // A folder the drop's road found no database file in is named as such.
+  if (view == ViewKind::None && Tovi::FileSys::IsExistFolder(path))
+    return statusFacts_->setText(QStringLiteral("no database in this folder"));
   if (!facts.problem.empty()) parts << QString::fromStdString(facts.problem);
+  else if (ChecksumFails(view, controller_.HeaderList())) parts << QStringLiteral("the checksum does not verify");
   if (facts.deleted) parts << QString::fromLatin1(kDeletedFileText);
   if (facts.opened) {
     parts << QString::fromStdString(FormatGroupedNumber(static_cast<std::int64_t>(facts.size))) + QStringLiteral(" bytes");
@@ -220,6 +236,10 @@ void MainDlg::UpdateStatusBar() {
 void MainDlg::UseSettings(std::unique_ptr<QSettings> settings) {
   settings_ = std::move(settings);
   if (!settings_) return;
+  // The window first, so that the header width is clamped to its own size.
+  if (const auto place = PlaceOnScreens(settings_->value(kGeometryKey).toRect(), ScreenAreas(), kSmallestWindow))
+    setGeometry(*place);
+  if (settings_->value(kMaximizedKey, false).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
   if (settings_->contains(kHeaderWidthKey)) SetHeaderWidth(settings_->value(kHeaderWidthKey).toInt());
   PlaceHexPane(settings_->value(kHexShownKey, false).toBool());
 }
@@ -244,7 +264,12 @@ void MainDlg::ApplyRememberedWidths() {
   }
 }
 
-void MainDlg::SaveWindowState() { RememberColumnWidths(); }
+void MainDlg::SaveWindowState() {
+  RememberColumnWidths();
+  if (!settings_) return;
+  settings_->setValue(kGeometryKey, isMaximized() ? normalGeometry() : geometry());
+  settings_->setValue(kMaximizedKey, isMaximized());
+}
 
 void MainDlg::closeEvent(QCloseEvent* event) {
   SaveWindowState();

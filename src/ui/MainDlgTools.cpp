@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "app/CsvTable.h"
+#include "base/FileIo.h"
 #include "base/Separator.h"
+#include "database/Location.h"
 #include "kinds/FileKinds.h"
 #include "ui/ImageDialog.h"
 #include "ui/LocalPaths.h"
@@ -108,9 +110,17 @@ QString MainDlg::AskFolderName() {
 }
 
 void MainDlg::OnOpenFolder() {
-  // A folder takes the drop's road: its database's schema file.
+  // A folder takes the drop's road: its database's schema file. A folder the
+  // drop's road finds no file in (the root above the Database folder) goes
+  // by the database found from it, as the check finds it.
   const QString folder = AskFolderName();
-  if (!folder.isEmpty()) controller_.OnDropPath(LocalPath(folder));
+  if (folder.isEmpty()) return;
+  const std::string path = LocalPath(folder);
+  const std::optional<db::Location> database = db::LocateDatabase(path);
+  RememberRecentFile(path);
+  if (database && !Tovi::FileSys::IsExistFile(controller_.DropTarget(path)))
+    return controller_.OnDropPath(JoinPath(database->root, "Database"));
+  controller_.OnDropPath(path);
 }
 
 QString MainDlg::AskImageFileName() {

@@ -51,11 +51,12 @@ void PaintAxis(QPainter& painter, const TimelineScene& scene, const QRect& plot)
     painter.setPen(kAxisText);
     painter.drawLine(x, axisBottom - 5, x, axisBottom);
     const QString label = QString::fromStdString(tick.label);
-    const int width = metrics.horizontalAdvance(label);
-    const int textX = std::clamp(x - width / 2, plot.left(), plot.right() - width);
-    if (textX < freeFrom) continue;
+    // A new date's label is bold, and wider: it is measured so.
     QFont font = painter.font();
     font.setBold(tick.newDate && label.size() > 10);
+    const int width = QFontMetrics(font).horizontalAdvance(label);
+    const int textX = std::clamp(x - width / 2, plot.left(), plot.right() - width);
+    if (textX < freeFrom) continue;
     painter.setFont(font);
     painter.drawText(textX, axisBottom - 8 - metrics.descent(), label);
     freeFrom = textX + width + metrics.height();

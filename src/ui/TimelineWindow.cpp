@@ -111,9 +111,11 @@ TimelineWindow::TimelineWindow(db::Tree tree, ShowFile show, QWidget* parent)
   const int lanes = static_cast<int>(std::clamp<std::size_t>(overview.streams.size(), 1, 12));
   QSize size(110 * fontMetrics().horizontalAdvance(QLatin1Char('0')), 10 * height + 3 * height * lanes);
   if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-    // Time wants width: two thirds of a large screen.
+    // Time wants width: two thirds of a large screen; and a few lanes still
+    // open at half its height, so that the window never opens as a strip.
     const QSize available = screen->availableGeometry().size();
     size.setWidth(std::max(size.width(), available.width() * 2 / 3));
+    size.setHeight(std::max(size.height(), available.height() / 2));
     size = size.boundedTo(available * 9 / 10);
   }
   resize(size);

@@ -38,7 +38,7 @@ int WinApp::InitInstance() {
     if (headerHidden_) dialog.OnHeaderHide();
     // A path from the command line is taken as a drop of it: a file shows
     // itself, a database folder its schema file.
-    if (startPath_) dialog.GetController().OnDropPath(*startPath_);
+    if (startPath_) dialog.OpenPath(*startPath_);
     if (selectRow_) dialog.GetController().GoToRow(*selectRow_);
     // The check's window opens once the main window shows, so it stands on top.
     if (startCheck_) QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnCheckDatabase(); });

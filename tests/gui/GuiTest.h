@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "ui/ImageDialog.h"
 #include "ui/MainDlg.h"
@@ -46,6 +47,9 @@ class TestDlg : public ui::MainDlg {
   // database row with two spaces before its first cell.
   std::vector<QStringList> imageRows;
 
+ private:
+  bool saidNo_ = false;
+
  protected:
   void ShowMessageBox(const QString& caption, const QString& text) override { messages.push_back({caption, text}); }
   QString AskOpenFileName() override {
@@ -60,9 +64,12 @@ class TestDlg : public ui::MainDlg {
     return answer;
   }
   QString AskFolderName() override { return folderToOpen; }
-  QString AskExportFolder() override { return exportFolder; }
+  // After "No" to a folder that is not empty the folder dialog comes again;
+  // then it is cancelled.
+  QString AskExportFolder() override { return std::exchange(saidNo_, false) ? QString() : exportFolder; }
   bool AskYesNo(const QString&, const QString& text) override {
     questions.push_back(text);
+    saidNo_ = !answerYes;
     return answerYes;
   }
   QString AskSaveFileName(const QString&) override { return fileToSave; }

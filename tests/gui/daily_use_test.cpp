@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ActiveWindow.h"
 #include "GuiTest.h"
 #include "app/CsvTable.h"
 #include "support/BlockFixtures.h"
@@ -51,18 +52,6 @@ std::string WriteBrokenData(const TempDir& dir) {
 QString StatusText(const ui::MainDlg& dlg) { return dlg.StatusBar()->findChild<QLabel*>()->text(); }
 
 int Mark(const ui::MainDlg& dlg) { return dlg.ContentsList()->SelectionMark(); }
-
-// Shows the window and makes it the active one, as shortcuts need.
-void ShowActive(QWidget& dlg) {
-  dlg.show();
-  dlg.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&dlg));
-}
-
-void Press(QWidget* target, const QKeySequence& keys) {
-  QTest::keySequence(target, keys);
-  QCoreApplication::processEvents();
-}
 
 // Records, when a message box would open, what the contents list showed at
 // its latest paint.
@@ -382,9 +371,9 @@ class DailyUseTest : public QObject {
       TestDlg dlg;
       dlg.UseSettings(std::make_unique<QSettings>(ini, QSettings::IniFormat));
       ShowActive(dlg);
-      dlg.GetController().OnDropPath(schema);
+      dlg.OpenPath(schema);
       dlg.ContentsList()->header()->resizeSection(0, 234);
-      dlg.GetController().OnDropPath(other);  // the same view: the width stays
+      dlg.OpenPath(other);  // the same view: the width stays
       QCOMPARE(dlg.ContentsList()->header()->sectionSize(0), 234);
       dlg.OnHexPane();
       dlg.SetHeaderWidth(300);

@@ -1,6 +1,8 @@
 // Runs the registered QtTest classes: one named by the first argument, or
 // all of them.
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <cstring>
 #include <map>
@@ -26,10 +28,14 @@ TestRegistration::TestRegistration(const char* name, TestFactory factory) {
 }  // namespace merovin::test
 
 int main(int argc, char** argv) {
+  // Settings go to a test location, never to the user's own; each run starts
+  // from nothing remembered.
+  QStandardPaths::setTestModeEnabled(true);
   QApplication application(argc, argv);
   // Message boxes take the program's name as caption; the desktop program is
   // called merovin.
   QCoreApplication::setApplicationName(QStringLiteral("merovin"));
+  QSettings(QStringLiteral("merovin"), QStringLiteral("merovin")).clear();
 
   auto& registry = merovin::test::Registry();
   std::vector<std::string> names;
