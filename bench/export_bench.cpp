@@ -28,33 +28,6 @@ namespace {
 
 constexpr std::uint32_t kFrameBytes = 340 * 1024;
 
-// An H.264 stream's parameter sets (320x240, from the tests' clip): the key
-// frames carry them, so that the container takes the frames.
-constexpr std::uint8_t kParameterSets[] = {
-    0, 0, 0, 1, 0x67, 0x64, 0x00, 0x0d, 0xac, 0xd9, 0x41, 0x41, 0xfb, 0x01, 0x10, 0x00, 0x00, 0x03, 0x00,
-    0x10, 0x00, 0x00, 0x03, 0x03, 0x20, 0xf1, 0x42, 0x99, 0x60, 0, 0, 0, 1, 0x68, 0xef, 0x8f, 0xcb};
-
-// Frames of random bytes behind a slice's NAL header (an IDR slice and the
-// parameter sets for the first, a P slice for the others), as compressed
-// video looks, without the four bytes of a node's size field.
-merovin::mkdb::Footage BigFrames() {
-  merovin::mkdb::Footage clip;
-  Tovi::Guid::Parse("34363248-0000-0010-8000-00AA00389B71", clip.codec);
-  clip.width = 1920, clip.height = 1080;
-  std::mt19937_64 rng(7);
-  for (int i = 0; i < 8; ++i) {
-    merovin::mkdb::FootageFrame frame;
-    frame.encType = i == 0 ? 2 : 3;
-    frame.bytes.resize(kFrameBytes);
-    for (auto& b : frame.bytes) b = static_cast<std::uint8_t>(rng() | 1);  // no zero byte: no 77 either
-    const std::uint8_t slice[] = {0, 0, 0, 1, static_cast<std::uint8_t>(i == 0 ? 0x65 : 0x41)};
-    std::copy(std::begin(slice), std::end(slice), frame.bytes.begin());
-    if (i == 0) frame.bytes.insert(frame.bytes.begin(), std::begin(kParameterSets), std::end(kParameterSets));
-    clip.frames.push_back(std::move(frame));
-  }
-  return clip;
-}
-
 std::vector<std::string> DataFiles(const std::string& root) {
   std::vector<std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root))
