@@ -81,6 +81,7 @@ class CheckSummary:
     bytes_lost: int
     time_lost: datetime.timedelta
     time_lost_us: int
+    infos: int = 0
 
 class CheckReport(Sequence[Finding]):
     findings: Tuple[Finding, ...]

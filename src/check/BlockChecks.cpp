@@ -257,6 +257,7 @@ std::vector<BlockLink> CheckBlocks(Reporter& r) {
     CheckControl own;
     own.sink = [&out](const Finding& f) { out.findings.push_back(f); };
     own.cancel = control.cancel;
+    own.clock = control.clock;
     Reporter part(r.Database(), own);
     out.link = CheckBlock(part, blocks[i]);
     out.part = part.Summary();

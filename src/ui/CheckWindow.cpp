@@ -80,7 +80,8 @@ CheckWindow::CheckWindow(db::Tree tree, ShowFinding show, QWidget* parent)
   progressRow->addWidget(cancel_);
 
   filter_ = new QComboBox(this);
-  filter_->addItems({QStringLiteral("All findings"), QStringLiteral("Errors"), QStringLiteral("Warnings")});
+  filter_->addItems(
+      {QStringLiteral("All findings"), QStringLiteral("Errors"), QStringLiteral("Warnings"), QStringLiteral("Infos")});
   auto* filterLabel = new QLabel(QStringLiteral("&Show:"), this);
   filterLabel->setBuddy(filter_);
   auto* filterRow = new QHBoxLayout;
@@ -220,8 +221,9 @@ void CheckWindow::Finish() {
 }
 
 void CheckWindow::ApplyFilter() {
-  static const QString kPatterns[] = {QString(), QStringLiteral("^error$"), QStringLiteral("^warning$")};
-  proxy_->setFilterRegularExpression(kPatterns[std::clamp(filter_->currentIndex(), 0, 2)]);
+  static const QString kPatterns[] = {QString(), QStringLiteral("^error$"), QStringLiteral("^warning$"),
+                                      QStringLiteral("^info$")};
+  proxy_->setFilterRegularExpression(kPatterns[std::clamp(filter_->currentIndex(), 0, 3)]);
 }
 
 void CheckWindow::ShowRow(int row) {

@@ -63,8 +63,9 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const {
       return index.column() == kOffset ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::DecorationRole:
       if (index.column() != kSeverity) return {};
-      return QApplication::style()->standardIcon(f.severity == check::Severity::Error ? QStyle::SP_MessageBoxCritical
-                                                                                      : QStyle::SP_MessageBoxWarning);
+      return QApplication::style()->standardIcon(f.severity == check::Severity::Error     ? QStyle::SP_MessageBoxCritical
+                                                 : f.severity == check::Severity::Warning ? QStyle::SP_MessageBoxWarning
+                                                                                          : QStyle::SP_MessageBoxInformation);
     default: return {};
   }
 }

@@ -71,8 +71,11 @@ class CheckWindowTest : public QObject {
       QCOMPARE(Cell(table, row, ui::FindingsModel::kFile), QString::fromStdString(f.file));
       QCOMPARE(Cell(table, row, ui::FindingsModel::kMessage), QString::fromStdString(f.message));
     }
-    const auto errors = std::count_if(expected.begin(), expected.end(),
-                                      [](const check::Finding& f) { return f.severity == check::Severity::Error; });
+    auto count = [&](check::Severity severity) {
+      return static_cast<long long>(std::count_if(expected.begin(), expected.end(),
+                                                  [&](const check::Finding& f) { return f.severity == severity; }));
+    };
+    const long long errors = count(check::Severity::Error);
     QVERIFY(window->SummaryLabel()->text().contains(QStringLiteral("findings: %1 error").arg(errors)));
     QVERIFY(!window->CancelButton()->isEnabled());
 
@@ -83,8 +86,9 @@ class CheckWindowTest : public QObject {
       long long rows;
     };
     const long long all = static_cast<long long>(expected.size());
-    for (const FilterCase& c : {FilterCase{1, QStringLiteral("error"), errors},
-                                FilterCase{2, QStringLiteral("warning"), all - errors}, FilterCase{0, QString(), all}}) {
+    for (const FilterCase& c :
+         {FilterCase{1, QStringLiteral("error"), errors}, FilterCase{2, QStringLiteral("warning"), count(check::Severity::Warning)},
+          FilterCase{3, QStringLiteral("info"), count(check::Severity::Info)}, FilterCase{0, QString(), all}}) {
       window->SeverityFilter()->setCurrentIndex(c.index);
       QCOMPARE(static_cast<long long>(table.model()->rowCount()), c.rows);
       for (int row = 0; row < table.model()->rowCount() && !c.severity.isEmpty(); ++row)
