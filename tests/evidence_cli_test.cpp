@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "base/EvidenceTime.h"
 #include "base/TypedText.h"
@@ -26,8 +27,35 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const std::regex kIsoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?(Z|[+-]\d\d:\d\d(:\d\d)?))");
-const std::regex kOldTime(R"(\d{4}/\d\d/\d\d \d\d:)");
+// Whether text holds, at i, the shape given: 'd' for a digit, any other
+// character for itself. (Scanned by hand: GCC 12 warns inside <regex> when
+// built with the sanitizers.)
+bool ShapeAt(std::string_view text, std::size_t i, std::string_view shape) {
+  if (i + shape.size() > text.size()) return false;
+  for (std::size_t k = 0; k < shape.size(); ++k) {
+    const char c = text[i + k];
+    if (shape[k] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[k]) return false;
+  }
+  return true;
+}
+
+// The length of the ISO 8601 time at text[i] (milliseconds or microseconds,
+// then Z or an offset of hours and minutes, perhaps seconds), or 0.
+std::size_t IsoLengthAt(std::string_view text, std::size_t i) {
+  if (!ShapeAt(text, i, "dddd-dd-ddTdd:dd:dd.ddd")) return 0;
+  std::size_t n = 23;
+  if (ShapeAt(text, i + n, "ddd")) n += 3;
+  if (ShapeAt(text, i + n, "Z")) return n + 1;
+  if (!ShapeAt(text, i + n, "+dd:dd") && !ShapeAt(text, i + n, "-dd:dd")) return 0;
+  n += 6;
+  return ShapeAt(text, i + n, ":dd") ? n + 3 : n;
+}
+
+bool HoldsOldTime(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (ShapeAt(text, i, "dddd/dd/dd dd:")) return true;
+  return false;
+}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -36,8 +64,11 @@ std::string ReadText(const std::string& path) {
 
 std::vector<std::string> IsoTexts(const std::string& text) {
   std::vector<std::string> texts;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kIsoTime); it != std::sregex_iterator(); ++it)
-    texts.push_back(it->str());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (const std::size_t n = IsoLengthAt(text, i)) {
+      texts.push_back(text.substr(i, n));
+      i += n - 1;
+    }
   return texts;
 }
 
@@ -100,7 +131,7 @@ TEST_F(EvidenceCli, EveryOutputNamesTheSameInstantsInAnyZone) {
   for (const auto& [name, text] : utc) {
     SCOPED_TRACE(name);
     if (name == "export summary") continue;  // a summary of counts, no times
-    EXPECT_FALSE(std::regex_search(text, kOldTime));
+    EXPECT_FALSE(HoldsOldTime(text));
     const std::vector<std::int64_t> instants = Instants(text);
     EXPECT_FALSE(instants.empty());
     EXPECT_EQ(Instants(kathmandu.at(name)), instants);
@@ -115,19 +146,22 @@ TEST_F(EvidenceCli, EveryOutputNamesTheSameInstantsInAnyZone) {
 
 // Each ISO time of the text followed by " (corrected T)", checked and cut.
 std::string WithoutCorrectedText(const std::string& text, std::int64_t offset) {
-  static const std::regex corrected(" \\(corrected ([^)]*)\\)");
+  static constexpr std::string_view kMark = " (corrected ";
   std::string out;
-  auto at = text.cbegin();
-  for (std::sregex_iterator it(text.begin(), text.end(), corrected), end; it != end; ++it) {
-    const std::vector<std::string> before = IsoTexts(std::string(at, (*it)[0].first));
+  std::size_t at = 0;
+  for (std::size_t mark = text.find(kMark); mark != std::string::npos; mark = text.find(kMark, at)) {
+    const std::size_t close = text.find(')', mark + kMark.size());
+    if (close == std::string::npos) break;
+    const std::vector<std::string> before = IsoTexts(text.substr(at, mark - at));
     EXPECT_FALSE(before.empty());
     if (!before.empty()) {
-      EXPECT_EQ(ParseTimeText((*it)[1].str()), *ParseTimeText(before.back()) + offset);
+      const std::string corrected = text.substr(mark + kMark.size(), close - mark - kMark.size());
+      EXPECT_EQ(ParseTimeText(corrected), *ParseTimeText(before.back()) + offset);
     }
-    out.append(at, (*it)[0].first);
-    at = (*it)[0].second;
+    out.append(text, at, mark - at);
+    at = close + 1;
   }
-  return out.append(at, text.cend());
+  return out.append(text, at, std::string::npos);
 }
 
 // The JSON without the corrected siblings, the offset and the corrected
