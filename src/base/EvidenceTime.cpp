@@ -53,7 +53,8 @@ std::optional<std::int64_t> Digits(std::string_view text, std::size_t least, std
 
 std::string FormatIsoTime(std::int64_t time, bool utc) {
   const std::int64_t second = Tovi::civil::FloorDiv(time, kSecond);
-  const std::int64_t micros = time - second * kSecond;
+  // The remainder itself: second * kSecond overflows near the ends of the range.
+  const std::int64_t micros = time % kSecond < 0 ? time % kSecond + kSecond : time % kSecond;
   const std::optional<std::int64_t> offset = utc ? std::optional<std::int64_t>(0) : ZoneOffset(second);
   const bool zulu = utc || !offset;
   const std::int64_t local = second + (zulu ? 0 : *offset);
