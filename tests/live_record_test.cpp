@@ -88,10 +88,7 @@ TEST(LiveRecording, RefusesAFolderThatHoldsADatabaseAndBadOptions) {
 // The recorder writes in a child process until SIGTERM; checks run in a
 // loop meanwhile. None may find an error or warning: what is half written
 // is being written, not damage.
-// Disabled for now: a check that runs wholly inside the recorder's reuse of
-// a slot (files cut to nothing, then the schema written) still finds
-// block.header-short and block.stream-mismatch.
-TEST(LiveRecording, DISABLED_ChecksWhileItWritesFindNoFaultAndTheStoppedDatabaseIsClean) {
+TEST(LiveRecording, ChecksWhileItWritesFindNoFaultAndTheStoppedDatabaseIsClean) {
   TempDir dir;
   const std::string log = dir.Join("record.jsonl");
   const pid_t child = fork();

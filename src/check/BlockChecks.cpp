@@ -100,7 +100,18 @@ void CheckHeadersAgree(Reporter& r, std::uint32_t id, const OpenedFile& data, co
   if (!data.whole || !other.whole) return;
   for (const records::Field* field : {&Fields::PrevBlockId, &Fields::NextBlockId}) {
     const std::uint32_t want = data.header.U32(*field), got = other.header.U32(*field);
-    if (want != got)
+    if (want == got) continue;
+    // The recorder links a block to the next it opens, and unlinks the
+    // block behind a reused one, one file after the other.
+    const auto writing = [&](std::uint32_t b) {
+      const db::SchemaEntry* entry = r.Database().FindBlock(b);
+      return entry && r.BeingWritten(*entry);
+    };
+    if (writing(id) || writing(want) || writing(got))
+      r.Report("recording.in-progress", other.path, field->offset, id,
+               std::string(field->name) + ": the link to a block being written is being set; the data file's "
+               "header names " + BlockText(want) + ", this one " + BlockText(got) + " yet");
+    else
       r.Report("chain.header-disagree", other.path, field->offset, id,
                std::string(field->name) + ": expected " + BlockText(want) + " (as the data file's header), found " +
                    BlockText(got));
@@ -180,7 +191,47 @@ class DataWalk : public ChunkVisitor {
   NodeFitTally fits_;
 };
 
+// A block the recorder is opening: the schema names it as being written
+// before its files are created, or rewritten for the new footage of a
+// reused slot, and before its record holds any recording time. Until the
+// data file counts a chunk, a file of it that is missing, shorter than a
+// header or still holds the header of the slot's former footage is one the
+// recorder is writing now. Says which file and how; none for a block whose
+// files are its own or that already counts chunks.
+std::optional<std::string> BeingOpened(const Reporter& r, const db::SchemaEntry& e) {
+  if (!r.BeingWritten(e) || e.startTime != e.endTime) return std::nullopt;
+  std::optional<std::string> what;
+  bool counting = false;  // the data file is the block's own and counts a chunk
+  for (kinds::FileKind kind : db::kBlockFileKinds) {
+    const std::string path = r.Database().BlockFilePath(e.id, kind);
+    const std::string ext(kinds::Extension(kind));
+    const std::optional<db::BlockFileHeader> f = db::ReadBlockFileHeader(path);
+    std::optional<std::string> state;
+    if (!f) {
+      if (source::Stat(path).missing) state = ext + " file is not created yet";
+      else return std::nullopt;  // a file that cannot be read is no write
+    } else if (f->size < kBlockHeaderSize) {
+      state = ext + " file holds " + Grouped(f->size) + " bytes of its header yet";
+    } else if (f->header.BlockId() != e.id || !(f->header.Stream() == e.stream) ||
+               f->header.StartTime() != e.startTime) {
+      state = ext + " file still holds the header of the footage the slot held before";
+    } else if (kind == kinds::FileKind::BlobData) {
+      counting = f->header.LastNodeOffset() >= static_cast<std::int32_t>(kBlockHeaderSize);
+    }
+    if (state && !what) what = state;
+  }
+  return counting ? std::nullopt : what;
+}
+
 BlockLink CheckBlock(Reporter& r, const db::SchemaEntry& e) {
+  if (const std::optional<std::string> opening = BeingOpened(r, e)) {
+    // Checked once its files are its own; until then nothing of it is damage.
+    BlockLink link;
+    link.id = e.id;
+    r.Report("recording.in-progress", r.Database().BlockFilePath(e.id, kinds::FileKind::BlobData), std::nullopt,
+             e.id, "the block is being opened: its " + *opening + "; its files are checked once they are its own");
+    return link;
+  }
   OpenedFile files[3];
   auto at = [&](kinds::FileKind kind) -> OpenedFile& { return files[db::BlockFileSlot(kind)]; };
   BlockLink link;

@@ -290,19 +290,17 @@ class Recorder {
 
   // Closes the stream's block (when it has one) and opens the next in a
   // slot of the ring, reusing the oldest block when every slot is taken.
+  // As a recorder does, the schema names the slot's new block as being
+  // written before its files are created or rewritten; the block before it
+  // is linked to it while still being written, and closed last.
   bool OpenBlock(std::uint32_t s) {
     Live& l = live_[s];
     const std::size_t k = ChooseSlot();
     Slot& slot = slots_[k];
+    std::optional<std::uint32_t> behind;  // the block behind the reused one
     if (slot.used) {
       Log("reused", slot, k);
-      // The oldest block is the first of its chain: the block behind it
-      // becomes the first.
-      if (const auto next = SlotOf(slot.block.nextId)) {
-        slots_[*next].block.prevId = kNoBlockId;
-        if (!PatchLinks(slots_[*next].block.id, Header::PrevBlockId, kNoBlockId))
-          return Failed("cannot unlink block " + std::to_string(slots_[*next].block.id));
-      }
+      if (SlotOf(slot.block.nextId)) behind = slot.block.nextId;
     }
     const std::optional<std::size_t> prev = l.slot;
     BlockPlan block;
@@ -314,6 +312,16 @@ class Recorder {
     block.startTime = l.nextStart;
     slot = Slot{true, block, {}};
     slot.summary.startTime = slot.summary.endTime = block.startTime;
+    if (!WriteSchema()) return false;
+    // The reused block was the first of its chain: the block behind it
+    // becomes the first.
+    if (behind) {
+      slots_[*SlotOf(*behind)].block.prevId = kNoBlockId;
+      if (!PatchLinks(*behind, Header::PrevBlockId, kNoBlockId))
+        return Failed("cannot unlink block " + std::to_string(*behind));
+    }
+    if (prev && !PatchLinks(slots_[*prev].block.id, Header::NextBlockId, block.id))
+      return Failed("cannot link block " + std::to_string(slots_[*prev].block.id));
 
     Plan one = plan_;
     one.blocks = {block};
@@ -337,8 +345,6 @@ class Recorder {
       return Failed("cannot write block " + std::to_string(block.id));
     if (prev) slots_[*prev].block.nextId = block.id;
     if (!WriteSchema()) return false;
-    if (prev && !PatchLinks(slots_[*prev].block.id, Header::NextBlockId, block.id))
-      return Failed("cannot link block " + std::to_string(slots_[*prev].block.id));
     if (prev) Log("closed", slots_[*prev], *prev);
     Log("opened", slot, k);
     l = std::move(next);
