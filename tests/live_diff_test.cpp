@@ -8,9 +8,11 @@
 #include <iterator>
 #include <sstream>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <set>
 #include <thread>
 
+#include "database/Database.h"
 #include "kinds/FileKinds.h"
 #include "mkdb/Cli.h"
 #include "mkdb/Database.h"
@@ -111,10 +113,7 @@ std::string IdText(std::uint32_t id) {
 // A copy taken while the recorder writes, against the state it leaves: the
 // blocks reused after the copy are the reused ones, those written across
 // the copy the grown ones, as the recorder's log tells.
-// Disabled for now: the diff itself gives the reused and grown blocks (as
-// a run by hand shows), but the sets this test derives from the log do not
-// match them yet.
-TEST(Diff, DISABLED_ACopyTakenWhileRecordingAgainstTheEndMatchesTheRecordersLog) {
+TEST(Diff, ACopyTakenWhileRecordingAgainstTheEndMatchesTheRecordersLog) {
   TempDir dir;
   const std::string root = dir.Join("live"), copy = dir.Join("copy"), log = dir.Join("record.jsonl");
   const pid_t child = fork();
@@ -125,7 +124,16 @@ TEST(Diff, DISABLED_ACopyTakenWhileRecordingAgainstTheEndMatchesTheRecordersLog)
     std::ostringstream out, err;
     _exit(mkdb::RunMkdb(static_cast<int>(std::size(argv)), argv, out, err));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // The copy is taken once the ring is full: every block opened after it
+  // reuses a slot.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto reusing = [&] {
+    for (const Json& e : LogEvents(log))
+      if (e["event"] == "reused") return true;
+    return false;
+  };
+  while (!reusing() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const std::size_t beforeCopy = LogEvents(log).size();
   std::filesystem::copy(root, copy, std::filesystem::copy_options::recursive);
   const std::size_t afterCopy = LogEvents(log).size();
@@ -137,8 +145,10 @@ TEST(Diff, DISABLED_ACopyTakenWhileRecordingAgainstTheEndMatchesTheRecordersLog)
 
   const CliRun r = RunCliIn({"diff", copy, root, "--format", "json"});
   ASSERT_EQ(r.status, 1) << r.out << r.err;
-  std::set<std::string> reused, grown, other;
-  for (const Json& c : Json::parse(r.out)["changes"]) {
+  std::set<std::string> reused, grown, other, named;
+  const Json diff = Json::parse(r.out);
+  for (const Json& c : diff["changes"]) {
+    if (!c["blockId"].is_null()) named.insert(c["blockId"].get<std::string>());
     const std::string kind = c["change"];
     if (kind == "reused") reused.insert(c["blockId"].get<std::string>());
     else if (kind == "grown") grown.insert(c["blockId"].get<std::string>());
@@ -146,25 +156,33 @@ TEST(Diff, DISABLED_ACopyTakenWhileRecordingAgainstTheEndMatchesTheRecordersLog)
   }
   EXPECT_TRUE(other.empty()) << r.out;
   // What the log says: a block reused after the copy must be reused; one
-  // reused before it ended may be; a block open across the copy and not
-  // reused since has grown.
+  // reused before it ended may be. A block open across the copy and not
+  // reused since has grown when its data header's end time moved on since
+  // the copy; one that held all its chunks by then has not changed.
   const std::vector<Json> events = LogEvents(log);
-  std::set<std::string> mustReuse, mayReuse, open, mustGrow;
+  std::set<std::string> mustReuse, mayReuse, open, mustGrow, still;
+  std::map<std::string, std::uint32_t> ids;
   for (std::size_t i = 0; i < events.size(); ++i) {
     const std::string id = IdText(events[i]["blockId"].get<std::uint32_t>());
+    ids[id] = events[i]["blockId"].get<std::uint32_t>();
     const std::string event = events[i]["event"];
     if (event == "reused" && i >= beforeCopy) mayReuse.insert(id);
     if (event == "reused" && i >= afterCopy) mustReuse.insert(id);
     if (event == "opened" && i < beforeCopy) open.insert(id);
     if (event == "closed" && i < afterCopy) open.erase(id);
   }
+  auto endTime = [&](const std::string& state, const std::string& id) {
+    const auto header = db::ReadBlockFileHeader(DataFile(state, ids.at(id)));
+    return header ? header->header.EndTime() : -1;
+  };
   for (const std::string& id : open)
-    if (!mayReuse.contains(id)) mustGrow.insert(id);
+    if (!mayReuse.contains(id)) (endTime(copy, id) < endTime(root, id) ? mustGrow : still).insert(id);
+  EXPECT_FALSE(mustGrow.empty() && still.empty());
+  for (const std::string& id : mustGrow) EXPECT_TRUE(grown.contains(id)) << id << "\n" << r.out;
+  for (const std::string& id : still) EXPECT_FALSE(named.contains(id)) << id << "\n" << r.out;
   EXPECT_FALSE(mustReuse.empty());
   for (const std::string& id : mustReuse) EXPECT_TRUE(reused.contains(id)) << id << "\n" << r.out;
   for (const std::string& id : reused) EXPECT_TRUE(mayReuse.contains(id)) << id << "\n" << r.out;
-  EXPECT_FALSE(mustGrow.empty());
-  for (const std::string& id : mustGrow) EXPECT_TRUE(grown.contains(id)) << id << "\n" << r.out;
   for (const std::string& id : grown) EXPECT_FALSE(mustReuse.contains(id)) << id;
 }
 #endif
