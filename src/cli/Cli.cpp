@@ -15,6 +15,7 @@
 #include "cli/ImagesCommand.h"
 #include "cli/Printers.h"
 #include "cli/TimelineCommand.h"
+#include "cli/WatchCommand.h"
 #ifdef MEROVIN_IMAGES
 #include "image/Images.h"
 #endif
@@ -123,6 +124,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const CLI::App* imagesCommand = AddImagesCommand(app, imagesOptions);
   DiffOptions diffOptions;
   const CLI::App* diffCommand = AddDiffCommand(app, diffOptions);
+  WatchOptions watchOptions;
+  const CLI::App* watchCommand = AddWatchCommand(app, watchOptions);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -137,6 +140,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (check->parsed()) return RunCheck(checkOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   if (timelineCommand->parsed()) return RunTimeline(timelineArgs, out, err);
   if (diffCommand->parsed()) return RunDiff(diffOptions, out, err);
+  if (watchCommand->parsed()) return RunWatch(watchOptions, out, err);
   if (imagesCommand->parsed())
     return RunImages(imagesOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   return Show(options, out, err);
