@@ -76,16 +76,22 @@ bool Follower::Look(const FollowSink& sink) {
     };
     auto [at, added] = cursors_.try_emplace(e.id);
     Cursor& c = at->second;
+    bool fresh = added;
     if (added) {
       block(FollowKind::Opened, e.stream, e.startTime);
     } else if (!(c.stream == e.stream) || c.startTime != e.startTime) {
       block(FollowKind::Reused, e.stream, e.startTime);
       c = Cursor{};
+      fresh = true;
     }
     c.stream = e.stream;
     c.startTime = e.startTime;
     const bool wasWriting = c.writing;
     c.writing = recording && (e.flags & 1) != 0;
+    // A recorder writes only into the blocks it has open: a block closed
+    // since the last look is read once more, then left until its slot is
+    // reused.
+    if (started_ && !fresh && !wasWriting && !c.writing) continue;
     // At the first look every block is followed from where it ends now.
     Follow(*database, e, c, started_ ? to : nullptr);
     if (!added && wasWriting && !c.writing) block(FollowKind::Closed, e.stream, e.startTime);
