@@ -317,6 +317,71 @@ TEST(HostileCheck, EveryCaseEndsWithTheFindingItNames) {
   }
 }
 
+// A recorder names a block in the schema (no recording time yet) before it
+// creates its files or rewrites a reused slot's, and sets the links of the
+// block before it file by file: while the data file counts no chunk, what
+// is not yet the block's own is being written (info), not damage.
+TEST(BeingWrittenCheck, ABlockBeingOpenedOrLinkedIsInfoAndCountedChunksAreNot) {
+  using H = records::BlockHeader;
+  using K = kinds::FileKind;
+  using S = records::SchemaBlock;
+  struct Case {
+    const char* name;
+    bool opening;  // the schema record holds no recording time yet
+    std::function<void(const SmallDatabase&, std::size_t)> change;
+    std::string_view finding;  // for the block, besides infos; empty: none
+  };
+  const Case cases[] = {
+      {"its files not created yet", true,
+       [](const SmallDatabase& d, std::size_t b) {
+         for (K kind : db::kBlockFileKinds) fs::remove(d.Block(b, kind));
+       },
+       ""},
+      {"its index still the slot's former footage", true,
+       [](const SmallDatabase& d, std::size_t b) {
+         Patch(d.Block(b, K::BlobData), H::LastNodeOffset.offset, 0);
+         Patch(d.Block(b, K::BlobIndex), H::StartTime.offset, 12345);
+       },
+       ""},
+      {"its timeline cut inside its header", true,
+       [](const SmallDatabase& d, std::size_t b) {
+         Patch(d.Block(b, K::BlobData), H::LastNodeOffset.offset, 0);
+         Cut(d.Block(b, K::BlobTimeline), 40);
+       },
+       ""},
+      {"its data counts chunks and its timeline is missing", true,
+       [](const SmallDatabase& d, std::size_t b) { fs::remove(d.Block(b, K::BlobTimeline)); }, "block.file-missing"},
+      {"its index not yet linked as its data file", false,
+       [](const SmallDatabase& d, std::size_t b) {
+         Patch(d.Block(b, K::BlobIndex), H::PrevBlockId.offset, records::kNoBlockId);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SmallDatabase d;
+    ASSERT_TRUE(d.database);
+    const auto& blocks = d.database->Blocks();
+    const auto open = std::find_if(blocks.begin(), blocks.end(), [](const db::SchemaEntry& e) {
+      return (e.flags & 1) != 0 && e.startTime != e.endTime;
+    });
+    ASSERT_NE(open, blocks.end());
+    const auto b = static_cast<std::size_t>(open - blocks.begin());
+    if (c.opening) {
+      const auto start = static_cast<std::uint64_t>(open->startTime);
+      Patch(d.Schema(), open->offset + S::EndTime.offset, static_cast<std::uint32_t>(start));
+      Patch(d.Schema(), open->offset + S::EndTime.offset + 4, static_cast<std::uint32_t>(start >> 32));
+    }
+    c.change(d, b);
+    const CheckRun run = Check(d.dir.Path());
+    std::string faults;
+    for (const check::Finding& f : run.findings)
+      if (f.blockId == open->id && f.severity != check::Severity::Info) faults += std::string(f.check) + " ";
+    EXPECT_EQ(faults, c.finding.empty() ? "" : std::string(c.finding) + " ") << run.Text();
+    EXPECT_TRUE(!c.finding.empty() || run.Has("recording.in-progress")) << run.Text();
+  }
+}
+
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
