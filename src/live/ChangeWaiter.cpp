@@ -7,6 +7,10 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
+#elif defined(_WIN32)
+#include <windows.h>
+
+#include "base/PathWin.h"
 #endif
 
 namespace merovin::live {
@@ -41,9 +45,46 @@ bool ChangeWaiter::Wait(std::chrono::milliseconds timeout) {
   return true;
 }
 
+#elif defined(_WIN32)
+
+// Windows: a change notification handle for each folder, in watched_'s
+// order; fd_ is 0 once there is one.
+
+ChangeWaiter::ChangeWaiter() = default;
+
+ChangeWaiter::~ChangeWaiter() {
+  for (HANDLE h : handles_) FindCloseChangeNotification(h);
+}
+
+void ChangeWaiter::Watch(const std::string& folder) {
+  if (std::find(watched_.begin(), watched_.end(), folder) != watched_.end()) return;
+  const HANDLE h = FindFirstChangeNotificationW(
+      Tovi::WidePath(folder).c_str(), FALSE,
+      FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+  if (h == INVALID_HANDLE_VALUE) return;
+  watched_.push_back(folder);
+  handles_.push_back(h);
+  fd_ = 0;
+}
+
+bool ChangeWaiter::Wait(std::chrono::milliseconds timeout) {
+  // Writes to a file held open may be told late: never wait longer than a poll.
+  const auto wait = std::min(timeout, kPollInterval);
+  if (handles_.empty()) {
+    std::this_thread::sleep_for(wait);
+    return false;
+  }
+  const DWORD got = WaitForMultipleObjects(static_cast<DWORD>(handles_.size()), handles_.data(), FALSE,
+                                           static_cast<DWORD>(std::max<std::int64_t>(0, wait.count())));
+  if (got >= WAIT_OBJECT_0 + handles_.size()) return false;
+  for (HANDLE h : handles_)
+    if (WaitForSingleObject(h, 0) == WAIT_OBJECT_0) FindNextChangeNotification(h);
+  return true;
+}
+
 #else
 
-// No file notifications here yet: every wait is a poll.
+// No file notifications here: every wait is a poll.
 ChangeWaiter::ChangeWaiter() = default;
 ChangeWaiter::~ChangeWaiter() = default;
 void ChangeWaiter::Watch(const std::string&) {}

@@ -1,7 +1,7 @@
 #pragma once
 // Waits for a change in some folders: through the system's file
-// notifications (inotify) where there are, else by a poll that only lets
-// the time pass. A folder that does not exist yet is watched once it does.
+// notifications (inotify on Linux, change notifications on Windows) where
+// there are, else by a poll that only lets the time pass. A folder that does not exist yet is watched once it does.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -28,8 +28,11 @@ class ChangeWaiter {
   static constexpr std::chrono::milliseconds kPollInterval{100};
 
  private:
-  int fd_ = -1;
+  int fd_ = -1;  // inotify's; on Windows 0 once a folder is watched
   std::vector<std::string> watched_;
+#ifdef _WIN32
+  std::vector<void*> handles_;  // one change notification for each watched folder
+#endif
 };
 
 }  // namespace merovin::live
