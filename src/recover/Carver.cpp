@@ -38,7 +38,7 @@ struct FoundNode {
 
 struct PendingHeader {
   std::uint64_t at = 0;  // the header's first byte
-  std::uint32_t block = 0;
+  std::uint32_t block = 0, prevBlock = records::kNoBlockId;
   records::StreamKey stream;
 };
 
@@ -111,7 +111,9 @@ class Scanner {
     }
     // A size field may straddle this piece and the next: its first bytes
     // are looked at again.
-    const std::uint64_t next = last ? size_ : base_ + length_ - (sizeof(std::uint32_t) - 1);
+    // A skip over a chunk's payloads may have passed that point already.
+    const std::uint64_t next =
+        last ? size_ : std::max<std::uint64_t>(base_ + length_ - (sizeof(std::uint32_t) - 1), base_ + i);
     DropPassedHeaders(next);
     return std::max(next, pos + 1);
   }
@@ -163,18 +165,23 @@ class Scanner {
     return found;
   }
 
-  // The node behind a's payloads names a as its previous one, at the
-  // distance of a's size.
-  static bool Linked(const FoundNode& a, const FoundNode& b) {
-    return a.next > 0 && b.prev >= 0 && std::int64_t{a.next} - b.prev == static_cast<std::int64_t>(a.Size());
+  // A node stands behind a's payloads and names a as its previous one, at
+  // the distance of a's size. Only its size field and link are asked for:
+  // the node behind may be cut short where the source or a piece of it
+  // ends, and a is whole all the same.
+  bool LinkedOnward(const FoundNode& a) {
+    if (a.next <= 0) return false;
+    const std::uint8_t* b = Bytes(a.end, kChunkNodeSize, scratch_);
+    if (!b || records::GetU32(b, Node::SizeField) != kChunkNodeSize) return false;
+    const std::int32_t prev = records::GetS32(b, Node::PrevNodeOffset);
+    return prev >= 0 && std::int64_t{a.next} - prev == static_cast<std::int64_t>(a.Size());
   }
 
   // Looks at a node size field at `at`; returns where the scan goes on.
   std::uint64_t TryChunk(std::uint64_t at) {
     const std::optional<FoundNode> a = NodeAt(at);
     if (!a) return at + 1;
-    bool linked = false;
-    if (const std::optional<FoundNode> b = a->end < size_ ? NodeAt(a->end) : std::nullopt) linked = Linked(*a, *b);
+    const bool linked = LinkedOnward(*a);
     const bool saysLast = a->next == 0 || a->next == -1;
     if (!linked && !saysLast) return at + 1;
     if (!runOpen_ || expected_ != at) OpenRun(*a);
@@ -204,7 +211,7 @@ class Scanner {
     if (stream.guid == Tovi::Guid{}) return;
     const std::uint64_t node = at + static_cast<std::uint64_t>(first);
     if (node >= size_) return;
-    pending_[node] = {at, records::GetU32(h, Header::BlockId), stream};
+    pending_[node] = {at, records::GetU32(h, Header::BlockId), records::GetU32(h, Header::PrevBlockId), stream};
     // The farthest first node goes when there are too many.
     if (pending_.size() > kMaxPendingHeaders) pending_.erase(std::prev(pending_.end()));
   }
@@ -263,7 +270,7 @@ class Scanner {
       chunk.stream = stream_;
       chunk.indexKnown = header_.has_value();
       chunk.foundBy = header_ ? FoundBy::CarvedBlock : FoundBy::CarvedChunk;
-      if (header_) chunk.block = header_->block, chunk.blockOffset = header_->at;
+      if (header_) chunk.block = header_->block, chunk.prevBlock = header_->prevBlock, chunk.blockOffset = header_->at;
       sink_.OnChunk(chunk);
       ++result_.chunks;
       handed_ = true;

@@ -19,6 +19,7 @@
 
 #include "base/Reader.h"
 #include "records/Field.h"
+#include "records/Layouts.h"
 #include "views/ChunkWalk.h"
 
 namespace merovin::recover {
@@ -49,6 +50,7 @@ struct CarvedChunk {
   records::StreamKey stream;
   bool indexKnown = false;
   std::optional<std::uint32_t> block;  // the found header's uBlockId
+  std::uint32_t prevBlock = records::kNoBlockId;  // and its uPrevBlockId
   std::uint64_t blockOffset = 0;       // where that header lies in the source
   ChunkRow row{};                      // the node and its first stream info
   bool hasStreamInfo = false;

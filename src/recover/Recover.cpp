@@ -75,7 +75,8 @@ class Writer {
     return manifest_ && manifest_->Write(header.data(), header.size());
   }
 
-  // One stream's run, in source order.
+  // One stream's run (or runs that go on one in the other), each in source
+  // order.
   void WriteRun(const std::vector<const Found*>& run) {
     const std::size_t start = DecodingStart(run);
     for (std::size_t i = 0; i < run.size() && !failed_; ++i) {
@@ -109,11 +110,13 @@ class Writer {
     return row;
   }
 
-  // The first chunk of the run a decoder can start at: all of them for
-  // frames that are no H.264 or H.265 byte stream; run.size() when none.
+  // The first chunk of the run a decoder can start at: the first one for
+  // frames that are no H.264 or H.265 byte stream and for a run without
+  // frames; run.size() when there is none.
   std::size_t DecodingStart(const std::vector<const Found*>& run) {
     using footage::FrameCodec;
     std::optional<footage::FrameUnits> before;
+    keyText_.clear();
     for (std::size_t i = 0; i < run.size(); ++i) {
       const FrameCodec codec = footage::CodecOfExtension(run[i]->fields.extension);
       if (codec != FrameCodec::H264 && codec != FrameCodec::H265) {
@@ -126,7 +129,7 @@ class Writer {
       if (before && footage::IsStartBeforeKeySlice(*before, units)) return i - 1;
       before = units;
     }
-    return run.size();
+    return keyText_.empty() ? 0 : run.size();
   }
 
   std::span<const std::uint8_t> Frame(const Found& f) {
@@ -294,11 +297,18 @@ RecoverSummary RecoverFootage(const RecoverRequest& request, const CarveProgress
     if (f.chunk.block) blocks[f.chunk.blockOffset] = true;
   summary.blocks = blocks.size();
 
+  // A run goes on in the next one of its stream when that one's block
+  // header names the block of the first as its previous one: the frames
+  // run on across the two blocks, as they did in the chain.
+  auto goesOn = [](const Found& a, const Found& b) {
+    return a.stream == b.stream &&
+           (a.chunk.run == b.chunk.run || (a.chunk.block && b.chunk.block && b.chunk.prevBlock == *a.chunk.block));
+  };
   Writer writer(request, *reader, out, summary);
   bool ok = writer.Start();
   for (std::size_t i = 0; ok && i < order.size();) {
-    std::size_t j = i;
-    while (j < order.size() && order[j]->chunk.run == order[i]->chunk.run && order[j]->stream == order[i]->stream) ++j;
+    std::size_t j = i + 1;
+    while (j < order.size() && goesOn(*order[j - 1], *order[j])) ++j;
     writer.WriteRun({order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j)});
     ok = !writer.Failed();
     i = j;
