@@ -240,6 +240,15 @@ TEST(Recover, DeletedDataFilesOfAnImageVolume) {
   // Nothing but the originals; all of them where the files lay whole.
   EXPECT_TRUE(std::includes(originals.begin(), originals.end(), recovered.begin(), recovered.end()));
   EXPECT_GE(recovered.size() * 10, originals.size() * 9) << recovered.size() << " of " << originals.size();
+  // Each stream's footage decodes from its first frame on.
+  if (!HasTools({"ffprobe"})) return;
+  for (const auto& entry : fs::directory_iterator(dir.Join("o2")))
+    if (entry.path().extension() == ".h264") {
+      const ProcessResult probe = Shell(dir.Path(), "ffprobe -v error -count_frames -show_entries "
+                                                    "stream=nb_read_frames -of csv '" + entry.path().string() + "'");
+      EXPECT_EQ(probe.exitCode, 0) << probe.err;
+      EXPECT_EQ(probe.err, "") << entry.path();
+    }
 }
 #endif
 
