@@ -5,6 +5,10 @@
 #include <map>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "records/Access.h"
 #include "records/Layouts.h"
 #include "views/ResyncScan.h"
@@ -46,6 +50,50 @@ bool IsDataBlock(std::uint32_t type) {
   return type == Header::kTypeDataNormal || type == Header::kTypeDataEvent || type == Header::kTypeDataAll;
 }
 
+// The first start k in [from, length - 3) of a size field of a node (77)
+// or of a block header (89), by the resynchronising scan's search.
+std::optional<std::size_t> FindCandidateBytewise(const std::uint8_t* data, std::size_t from, std::size_t length) {
+  if (from >= length) return std::nullopt;
+  const auto node = FindSizeFieldIn(data + from, length - from, static_cast<std::uint8_t>(kChunkNodeSize));
+  const std::size_t nodeEnd = node ? *node + sizeof(std::uint32_t) : length - from;
+  const auto header = FindSizeFieldIn(data + from, nodeEnd, static_cast<std::uint8_t>(Header::kSize));
+  if (header && (!node || *header < *node)) return from + *header;
+  return node ? std::optional<std::size_t>(from + *node) : std::nullopt;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same in one pass, 32 starts at a time: each of the four bytes of a
+// start is compared in its own load.
+__attribute__((target("avx2"))) std::optional<std::size_t> FindCandidateAvx2(const std::uint8_t* data,
+                                                                              std::size_t from, std::size_t length) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i node = _mm256_set1_epi8(static_cast<char>(kChunkNodeSize));
+  const __m256i header = _mm256_set1_epi8(static_cast<char>(Header::kSize));
+  std::size_t p = from;
+  for (; length >= 35 && p <= length - 35; p += 32) {
+    const auto* at = reinterpret_cast<const __m256i*>(data + p);
+    const __m256i first = _mm256_loadu_si256(at);
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 1));
+    const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 2));
+    const __m256i fourth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + p + 3));
+    const __m256i value = _mm256_or_si256(_mm256_cmpeq_epi8(first, node), _mm256_cmpeq_epi8(first, header));
+    const __m256i zeros = _mm256_and_si256(_mm256_cmpeq_epi8(second, zero),
+                                           _mm256_and_si256(_mm256_cmpeq_epi8(third, zero), _mm256_cmpeq_epi8(fourth, zero)));
+    const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(value, zeros)));
+    if (mask != 0) return p + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  return FindCandidateBytewise(data, p, length);
+}
+#endif
+
+std::optional<std::size_t> FindCandidate(const std::uint8_t* data, std::size_t from, std::size_t length) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return FindCandidateAvx2(data, from, length);
+#endif
+  return FindCandidateBytewise(data, from, length);
+}
+
 class Scanner {
  public:
   Scanner(const Tovi::Reader& source, CarveSink& sink) : source_(source), sink_(sink), size_(source.Size()) {}
@@ -85,24 +133,13 @@ class Scanner {
     }
     const bool last = pos + length_ >= size_;
     std::size_t i = 0;
-    std::optional<std::size_t> node, header;
-    bool nodeKnown = false, headerKnown = false;
-    for (;;) {
-      if (!nodeKnown || (node && *node < i)) {
-        node = Find(i, static_cast<std::uint8_t>(kChunkNodeSize));
-        nodeKnown = true;
-      }
-      if (!headerKnown || (header && *header < i)) {
-        header = Find(i, static_cast<std::uint8_t>(Header::kSize));
-        headerKnown = true;
-      }
-      if (!node && !header) break;
-      if (header && (!node || *header < *node)) {
-        NoteHeader(base_ + *header);
-        i = *header + 1;
+    while (const std::optional<std::size_t> found = FindCandidate(window_.data(), i, length_)) {
+      if (window_[*found] == Header::kSize) {
+        NoteHeader(base_ + *found);
+        i = *found + 1;
         continue;
       }
-      const std::uint64_t next = TryChunk(base_ + *node);
+      const std::uint64_t next = TryChunk(base_ + *found);
       if (next >= base_ + length_) {
         DropPassedHeaders(next);
         return next;
@@ -116,12 +153,6 @@ class Scanner {
         last ? size_ : std::max<std::uint64_t>(base_ + length_ - (sizeof(std::uint32_t) - 1), base_ + i);
     DropPassedHeaders(next);
     return std::max(next, pos + 1);
-  }
-
-  std::optional<std::size_t> Find(std::size_t from, std::uint8_t value) const {
-    if (from >= length_) return std::nullopt;
-    const auto at = FindSizeFieldIn(window_.data() + from, length_ - from, value);
-    return at ? std::optional<std::size_t>(from + *at) : std::nullopt;
   }
 
   // Bytes [at, at + count) of the source, from the piece when it holds them,

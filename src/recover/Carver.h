@@ -30,7 +30,7 @@ inline constexpr std::uint64_t kMaxChunkBytes = std::uint64_t{64} << 20;
 // A node naming more video stream infos than this is taken as damage.
 inline constexpr std::uint32_t kMaxStreamInfos = 16;
 // The scan's piece: read, searched and passed on, never more at once.
-inline constexpr std::size_t kScanPiece = std::size_t{8} << 20;
+inline constexpr std::size_t kScanPiece = std::size_t{256} << 10;
 
 enum class FoundBy : std::uint8_t {
   CarvedBlock,  // a data file's block header led to the run
