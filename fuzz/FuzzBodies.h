@@ -41,4 +41,8 @@ void TimelineBody(const std::uint8_t* data, std::size_t size);
 // databases it lists and on the first volumes' Recorder folders.
 void ImageBody(const std::uint8_t* data, std::size_t size);
 
+// The bytes as a raw source: the carver scans them; every chunk it gives lies
+// within them, in source order, none overlapping another.
+void RecoverBody(const std::uint8_t* data, std::size_t size);
+
 }  // namespace merovin::fuzz

@@ -22,6 +22,7 @@ targets=(view checksum export)
 [[ -x build/fuzz/fuzz/fuzz_check ]] && targets+=(check)
 [[ -x build/fuzz/fuzz/fuzz_timeline ]] && targets+=(timeline)
 [[ -x build/fuzz/fuzz/fuzz_image ]] && targets+=(image)
+[[ -x build/fuzz/fuzz/fuzz_recover ]] && targets+=(recover)
 [[ "$target" != all ]] && targets=("$target")
 
 seed_db() {
@@ -61,7 +62,7 @@ seed_corpus() {
     case "$name:$f" in
       view:*.scm) printf '\x00' ;; view:*.lbk) printf '\x01' ;; view:*.bdx) printf '\x02' ;;
       view:*.bdt) printf '\x03' ;; view:*.btl) printf '\x04' ;;
-      checksum:*.scm) ;; export:*.bdt) printf '\x00' ;; *) continue ;;
+      checksum:*.scm) ;; recover:*.bdt) ;; export:*.bdt) printf '\x00' ;; *) continue ;;
     esac >"$corpus/seed-$i"
     head -c 65536 "$f" >>"$corpus/seed-$i"
     i=$((i + 1))

@@ -22,6 +22,7 @@
 #include "mkdb/Database.h"
 #include "mkdb/Footage.h"
 #include "records/Access.h"
+#include "support/CsvRows.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
 
@@ -99,19 +100,7 @@ CliRun Export(std::vector<std::string> args) {
 
 // The manifest's lines, split at commas outside quotes.
 std::vector<std::vector<std::string>> Manifest(const std::string& outDir) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(ReadText(outDir + "/" + footage::kManifestName));
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (char c : line) {
-      if (c == '"') quoted = !quoted;
-      else if (c == ',' && !quoted) fields.emplace_back();
-      else fields.back() += c;
-    }
-    rows.push_back(fields);
-  }
-  return rows;
+  return ReadCsvRows(outDir + "/" + footage::kManifestName);
 }
 
 // Column of the manifest by its title.

@@ -36,6 +36,7 @@ TEST(FuzzRegressions, Paths) { ReplayFolder("paths", PathsBody); }
 TEST(FuzzRegressions, Export) { ReplayFolder("export", ExportBody); }
 TEST(FuzzRegressions, Timeline) { ReplayFolder("timeline", TimelineBody); }
 TEST(FuzzRegressions, Image) { ReplayFolder("image", ImageBody); }
+TEST(FuzzRegressions, Recover) { ReplayFolder("recover", RecoverBody); }
 
 }  // namespace
 }  // namespace merovin::fuzz

@@ -12,6 +12,7 @@
 #include "cli/DiffCommand.h"
 #include "cli/Commands.h"
 #include "cli/ExportCommand.h"
+#include "cli/RecoverCommand.h"
 #include "cli/ImagesCommand.h"
 #include "cli/Printers.h"
 #include "cli/TimelineCommand.h"
@@ -126,6 +127,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const CLI::App* diffCommand = AddDiffCommand(app, diffOptions);
   WatchOptions watchOptions;
   const CLI::App* watchCommand = AddWatchCommand(app, watchOptions);
+  RecoverOptions recoverOptions;
+  const CLI::App* recoverCommand = AddRecoverCommand(app, recoverOptions);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -141,6 +144,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (timelineCommand->parsed()) return RunTimeline(timelineArgs, out, err);
   if (diffCommand->parsed()) return RunDiff(diffOptions, out, err);
   if (watchCommand->parsed()) return RunWatch(watchOptions, out, err);
+  if (recoverCommand->parsed())
+    return RunRecover(recoverOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   if (imagesCommand->parsed())
     return RunImages(imagesOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   return Show(options, out, err);

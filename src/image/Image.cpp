@@ -2,6 +2,7 @@
 
 #include "image/Libraries.h"
 
+#include <algorithm>
 #include <set>
 
 #include "image/Ewf.h"
@@ -139,6 +140,14 @@ const Volume* Image::FindVolume(const std::string& name) const {
   for (const Volume& volume : volumes_)
     if (volume.name == name) return &volume;
   return nullptr;
+}
+
+std::size_t Image::ReadMedia(std::uint64_t offset, void* buffer, std::size_t count) const {
+  if (offset >= size_ || count == 0) return 0;
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
+  std::lock_guard<std::mutex> hold(lock_);
+  const ssize_t got = tsk_img_read(img_, static_cast<TSK_OFF_T>(offset), static_cast<char*>(buffer), want);
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 Image::~Image() {

@@ -58,6 +58,9 @@ class Image {
   const std::vector<Volume>& Volumes() const { return volumes_; }
   const Volume* FindVolume(const std::string& name) const;
   std::mutex& Lock() const { return lock_; }
+  // Up to count bytes of the media at offset, fewer at its end or where a
+  // read fails. Takes the lock.
+  std::size_t ReadMedia(std::uint64_t offset, void* buffer, std::size_t count) const;
 
  private:
   Image() = default;

@@ -11,7 +11,7 @@
 #include <string>
 
 #define MEROVIN_TSK_FUNCTIONS(X)                                                                            \
-  X(tsk_error_reset) X(tsk_error_get) X(tsk_img_open_utf8_sing) X(tsk_img_close) X(tsk_vs_open)            \
+  X(tsk_error_reset) X(tsk_error_get) X(tsk_img_open_utf8_sing) X(tsk_img_close) X(tsk_img_read) X(tsk_vs_open) \
   X(tsk_vs_close) X(tsk_vs_part_get) X(tsk_fs_open_img) X(tsk_fs_open_vol) X(tsk_fs_close)                 \
   X(tsk_fs_type_toname) X(tsk_fs_file_open_meta) X(tsk_fs_file_read) X(tsk_fs_file_close) X(tsk_fs_file_walk) \
   X(tsk_fs_dir_open_meta) X(tsk_fs_dir_getsize) X(tsk_fs_dir_get) X(tsk_fs_dir_close)

@@ -21,6 +21,11 @@ constexpr std::uint32_t kChunkNodeSize = records::ChunkNode::kSize;
 constexpr std::size_t kFirstScanPiece = 4 * 1024;
 constexpr std::size_t kLargestScanPiece = 1024 * 1024;
 
+// The first start i in [0, length - 3) of bytes in memory where four bytes,
+// read as an unsigned 32-bit little-endian number, equal value (a size field
+// below 256, as 77 of a node or 89 of a block header), at any alignment.
+std::optional<std::size_t> FindSizeFieldIn(const unsigned char* data, std::size_t length, std::uint8_t value);
+
 // The first position Q at or after `from` at which four bytes, read as an
 // unsigned 32-bit little-endian number, equal 77, at any alignment, with
 // Q + 4 at or before the end of the file. None when there is no such

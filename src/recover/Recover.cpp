@@ -1,0 +1,340 @@
+#include "recover/Recover.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "export/ChunkFields.h"
+#include "export/ExportLog.h"
+#include "export/KeyFrame.h"
+#include "export/OutputFolder.h"
+#include "export/Selection.h"
+#include "records/Access.h"
+#include "records/Layouts.h"
+#include "records/ValueForms.h"
+#include "recover/ScanSource.h"
+#include "source/Source.h"
+
+namespace merovin::recover {
+namespace {
+
+using footage::ChunkFields;
+using footage::ExportStatus;
+using footage::ManifestRow;
+using footage::OutputFile;
+using footage::OutputFolder;
+
+// "{GUID}, 0" when the stream index is known (a block header named it);
+// the GUID alone when only a node's AvId did.
+std::string StreamText(const CarvedChunk& c) {
+  return c.indexKnown ? FormatStreamId(c.stream.guid, c.stream.index) : c.stream.guid.ToString(1);
+}
+std::string StreamStem(const CarvedChunk& c) {
+  return c.indexKnown ? footage::StreamFileStem(c.stream) : c.stream.guid.ToString(1);
+}
+
+struct Found {
+  CarvedChunk chunk;
+  ChunkFields fields;
+  std::string stream;
+};
+
+// Keeps the chunks the request asks for.
+class Gather final : public CarveSink {
+ public:
+  Gather(const RecoverRequest& request, std::optional<footage::StreamPattern> pattern)
+      : request_(request), pattern_(std::move(pattern)) {}
+  void OnChunk(const CarvedChunk& chunk) override {
+    if (pattern_ && !(pattern_->guid == chunk.stream.guid &&
+                      (!pattern_->index || (chunk.indexKnown && *pattern_->index == chunk.stream.index))))
+      return;
+    ChunkFields fields = footage::ReadChunkFields(chunk.AsWalked());
+    if (!footage::TimeChosen(request_.from, request_.to, fields.time)) return;
+    found.push_back({chunk, std::move(fields), StreamText(chunk)});
+  }
+  std::vector<Found> found;
+
+ private:
+  const RecoverRequest& request_;
+  std::optional<footage::StreamPattern> pattern_;
+};
+
+// Bytes of the source that are hashed but not written pass through a piece
+// of this size.
+constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
+
+class Writer {
+ public:
+  Writer(const RecoverRequest& request, const Tovi::Reader& source, OutputFolder& out, RecoverSummary& summary)
+      : request_(request), source_(source), out_(out), summary_(summary) {}
+
+  bool Start() {
+    manifest_ = out_.File(footage::kManifestName);
+    std::string header = footage::ManifestHeader(false, nullptr, false, request_.clock);
+    header.insert(header.size() - 1, kRecoverColumns);
+    return manifest_ && manifest_->Write(header.data(), header.size());
+  }
+
+  // One stream's run (or runs that go on one in the other), each in source
+  // order.
+  void WriteRun(const std::vector<const Found*>& run) {
+    const std::size_t start = DecodingStart(run);
+    for (std::size_t i = 0; i < run.size() && !failed_; ++i) {
+      const Found& f = *run[i];
+      ManifestRow row = RowOf(f);
+      if (i < start) {
+        row.reason = start < run.size() ? "before the first key frame of its run (" + keyText_ + ")"
+                                        : "its run holds no key frame (" + keyText_ + ")";
+        Copy(f, row, false);
+      } else {
+        Copy(f, row, true);
+      }
+      Line(row, f.chunk);
+    }
+  }
+
+  bool Failed() const { return failed_ || out_.Failure().size() > 0; }
+
+ private:
+  ManifestRow RowOf(const Found& f) const {
+    ManifestRow row;
+    row.stream = f.stream;
+    row.file = request_.source;
+    row.block = f.chunk.block.value_or(records::kNoBlockId);
+    row.offset = f.chunk.block ? f.chunk.offset - f.chunk.blockOffset : f.chunk.offset;
+    row.time = f.fields.time;
+    row.videoSize = f.fields.videoSize, row.streamCount = f.fields.streamCount;
+    row.audioSize = f.fields.audioSize, row.metaSize = f.fields.metaSize;
+    row.codec = f.fields.codec, row.frameKind = f.fields.frameKind;
+    row.frameBytes = f.fields.FrameBytes();
+    return row;
+  }
+
+  // The first chunk of the run a decoder can start at: the first one for
+  // frames that are no H.264 or H.265 byte stream and for a run without
+  // frames; run.size() when there is none.
+  std::size_t DecodingStart(const std::vector<const Found*>& run) {
+    using footage::FrameCodec;
+    std::optional<footage::FrameUnits> before;
+    keyText_.clear();
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const FrameCodec codec = footage::CodecOfExtension(run[i]->fields.extension);
+      if (codec != FrameCodec::H264 && codec != FrameCodec::H265) {
+        if (run[i]->fields.videoSize == 0) continue;  // audio or meta alone: judged by the frames around it
+        return i;
+      }
+      keyText_ = footage::KeyFrameText(codec);
+      const footage::FrameUnits units = footage::ScanFrameUnits(Frame(*run[i]), codec);
+      if (!units.annexB || footage::IsDecodingStart(units)) return i;
+      if (before && footage::IsStartBeforeKeySlice(*before, units)) return i - 1;
+      before = units;
+    }
+    return keyText_.empty() ? 0 : run.size();
+  }
+
+  std::span<const std::uint8_t> Frame(const Found& f) {
+    frame_.resize(static_cast<std::size_t>(f.fields.FrameBytes()));
+    const std::size_t got = source_.ReadAt(f.fields.payloadStart + f.fields.infoBytes, frame_.data(), frame_.size());
+    return {frame_.data(), got};
+  }
+
+  OutputFile* Output(const std::string& name) {
+    OutputFile* file = out_.File(name);
+    if (!file) failed_ = true;
+    return file;
+  }
+
+  // Hashes count bytes from at, into the file when given; false when the
+  // source gave fewer.
+  bool Copy(std::uint64_t& at, std::uint64_t count, footage::Sha256& hash, OutputFile* to) {
+    while (count > 0) {
+      const std::span<std::uint8_t> into = to ? to->Room() : std::span<std::uint8_t>(piece_);
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, into.size()));
+      const std::size_t got = source_.ReadAt(at, into.data(), want);
+      hash.Update(into.data(), got);
+      if (to && !to->Commit(got)) failed_ = true;
+      at += got;
+      count -= got;
+      if (got < want) return false;
+    }
+    return true;
+  }
+
+  void Copy(const Found& f, ManifestRow& row, bool write) {
+    const ChunkFields& fields = f.fields;
+    const std::string stem = StreamStem(f.chunk);
+    if (write && fields.videoSize > 0) row.output = stem + "." + fields.extension;
+    footage::Sha256 hash;
+    std::uint64_t at = fields.payloadStart;
+    bool whole = Copy(at, fields.infoBytes, hash, nullptr);
+    whole = whole && Copy(at, fields.FrameBytes(), hash,
+                          write && fields.videoSize > 0 ? Output(row.output) : nullptr);
+    whole = whole && Copy(at, fields.audioSize, hash, write && fields.audioSize > 0 ? Output(stem + ".audio.bin") : nullptr);
+    whole = whole && Copy(at, fields.metaSize, hash, write && fields.metaSize > 0 ? Output(stem + ".meta.bin") : nullptr);
+    if (failed_) return;
+    row.sha256 = hash.HexDigest();
+    if (!whole) {
+      row.reason = "the source would not give every payload byte; the bytes it gave were written";
+      row.output = write ? row.output : std::string();
+    }
+    if (write && whole) {
+      row.exported = true;
+      ++summary_.chunks;
+      summary_.bytes += fields.PayloadBytes();
+      Tally(f);
+    } else {
+      ++summary_.skipped;
+    }
+  }
+
+  void Tally(const Found& f) {
+    StreamTally& t = tallies_[f.stream];
+    if (t.chunks == 0) {
+      t.stream = f.stream;
+      t.first = t.last = f.fields.time;
+    }
+    ++t.chunks;
+    t.first = std::min(t.first, f.fields.time);
+    t.last = std::max(t.last, f.fields.time);
+  }
+
+  void Line(const ManifestRow& row, const CarvedChunk& chunk) {
+    std::string line = footage::ManifestLine(row, false, nullptr, false, request_.clock);
+    line.insert(line.size() - 1, "," + std::to_string(chunk.offset) + "," + std::string(FoundByText(chunk.foundBy)));
+    if (!manifest_->Write(line.data(), line.size())) failed_ = true;
+  }
+
+ public:
+  std::map<std::string, StreamTally> tallies_;
+
+ private:
+  const RecoverRequest& request_;
+  const Tovi::Reader& source_;
+  OutputFolder& out_;
+  RecoverSummary& summary_;
+  OutputFile* manifest_ = nullptr;
+  bool failed_ = false;
+  std::string keyText_;
+  std::vector<std::uint8_t> frame_;
+  std::vector<std::uint8_t> piece_ = std::vector<std::uint8_t>(kCopyPiece);
+};
+
+std::string ReportText(const RecoverRequest& request, const RecoverSummary& summary, std::uint64_t sourceSize,
+                       const std::vector<OutputFolder::Written>& outputs) {
+  std::ostringstream r;
+  r << "Merovin footage recovery\n\n";
+  r << "Source: " << request.source << " (" << sourceSize << " bytes, read only)\n";
+  r << "Scanned: " << summary.scanned << " bytes, from start to end";
+  if (summary.unreadable) r << "; " << summary.unreadable << " bytes could not be read";
+  r << "\n";
+  if (!request.stream.empty()) r << "Stream: " << request.stream << "\n";
+  if (request.from) r << "From: " << request.clock.Iso(*request.from) << "\n";
+  if (request.to) r << "To: " << request.clock.Iso(*request.to) << "\n";
+  r << "\nHow chunks were found: carved-block (a data file's block header led to its run), "
+       "carved-chunk (found without a header; its stream is its node's AvId, the stream index is not known).\n"
+       "A chunk was taken only when its node, stream infos and payloads lay in the source as one run of bytes and "
+       "the node behind it named it, or it said itself that it was the last of its block.\n";
+  r << "\nRecovered: " << summary.chunks << " chunks, " << summary.bytes << " payload bytes, from "
+    << summary.blocks << " block headers\n";
+  r << "Skipped: " << summary.skipped << " chunks (manifest.csv gives each one's reason)\n";
+  for (const StreamTally& t : summary.streams)
+    r << "  " << t.stream << ": " << t.chunks << " chunks, " << request.clock.Iso(t.first) << " to "
+      << request.clock.Iso(t.last) << "\n";
+  r << "\nFiles written (SHA-256, size):\n";
+  for (const OutputFolder::Written& w : outputs) r << "  " << w.name << "  " << w.sha256 << "  " << w.size << "\n";
+  return r.str();
+}
+
+RecoverSummary Failed(RecoverStatus status, std::string message) {
+  RecoverSummary s;
+  s.status = status;
+  s.message = std::move(message);
+  return s;
+}
+
+}  // namespace
+
+RecoverSummary RecoverFootage(const RecoverRequest& request, const CarveProgressFn& progress,
+                              const std::atomic<bool>* cancel) {
+  std::optional<footage::StreamPattern> pattern;
+  if (!request.stream.empty() && !(pattern = footage::ParseStreamPattern(request.stream)))
+    return Failed(RecoverStatus::BadStream, "--stream: \"" + request.stream + "\" names no stream");
+  const ScanSource scan = OpenScanSource(request.source);
+  if (!scan.reader) return Failed(RecoverStatus::SourceUnreadable, "cannot read " + request.source + ": " + scan.error);
+  const Tovi::Reader* reader = scan.reader.get();
+
+  OutputFolder out;
+  std::string message;
+  switch (out.Prepare(request.outDir, request.source, request.force, message)) {
+    case ExportStatus::Done: break;
+    case ExportStatus::OutputExists: return Failed(RecoverStatus::OutputExists, message);
+    case ExportStatus::WriteFailed: return Failed(RecoverStatus::WriteFailed, message);
+    default: return Failed(RecoverStatus::OutputInvalid, message);
+  }
+
+  Gather gather(request, pattern);
+  const CarveResult carved = Carve(*reader, gather, progress, cancel);
+  RecoverSummary summary;
+  summary.scanned = carved.scanned;
+  summary.unreadable = carved.unreadable;
+  if (carved.cancelled) summary.status = RecoverStatus::Cancelled;
+
+  // Each stream's runs, the earliest first; each run in source order.
+  std::vector<Found>& found = gather.found;
+  std::map<std::uint64_t, std::int64_t> runTime;
+  for (const Found& f : found) runTime.try_emplace(f.chunk.run, f.fields.time);
+  std::vector<const Found*> order;
+  order.reserve(found.size());
+  for (const Found& f : found) order.push_back(&f);
+  std::stable_sort(order.begin(), order.end(), [&](const Found* a, const Found* b) {
+    if (a->stream != b->stream) return a->stream < b->stream;
+    const std::int64_t ta = runTime[a->chunk.run], tb = runTime[b->chunk.run];
+    if (ta != tb) return ta < tb;
+    return a->chunk.run < b->chunk.run;
+  });
+  std::map<std::uint64_t, bool> blocks;
+  for (const Found& f : found)
+    if (f.chunk.block) blocks[f.chunk.blockOffset] = true;
+  summary.blocks = blocks.size();
+
+  // A run goes on in the next one of its stream when that one's block
+  // header names the block of the first as its previous one: the frames
+  // run on across the two blocks, as they did in the chain.
+  auto goesOn = [](const Found& a, const Found& b) {
+    return a.stream == b.stream &&
+           (a.chunk.run == b.chunk.run || (a.chunk.block && b.chunk.block && b.chunk.prevBlock == *a.chunk.block));
+  };
+  Writer writer(request, *reader, out, summary);
+  bool ok = writer.Start();
+  for (std::size_t i = 0; ok && i < order.size();) {
+    std::size_t j = i + 1;
+    while (j < order.size() && goesOn(*order[j - 1], *order[j])) ++j;
+    writer.WriteRun({order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j)});
+    ok = !writer.Failed();
+    i = j;
+  }
+  for (auto& [name, tally] : writer.tallies_) summary.streams.push_back(tally);
+  ok = out.CloseAll() && ok;
+  ok = ok && out.WriteText(footage::kReportName, ReportText(request, summary, reader->Size(), out.Files()));
+  ok = out.Finish() && ok;
+  for (const OutputFolder::Written& w : out.Files()) summary.files.push_back(w.name);
+  if (!ok) {
+    summary.status = RecoverStatus::WriteFailed;
+    summary.message = out.Failure().empty() ? "an output file could not be written" : out.Failure();
+  }
+  return summary;
+}
+
+std::string RecoverSummaryText(const RecoverSummary& s, const std::string& outDir) {
+  std::ostringstream out;
+  out << "scanned: " << s.scanned << " bytes\n";
+  out << "recovered: " << s.chunks << " chunks, " << s.bytes << " payload bytes, " << s.blocks << " block headers\n";
+  if (s.skipped) out << "skipped: " << s.skipped << " chunks (see manifest.csv)\n";
+  for (const StreamTally& t : s.streams)
+    out << "stream " << t.stream << ": " << t.chunks << " chunks, " << FormatIsoTime(t.first, false) << " to "
+        << FormatIsoTime(t.last, false) << "\n";
+  out << "written: " << outDir << " (" << s.files.size() << " files)\n";
+  return out.str();
+}
+
+}  // namespace merovin::recover

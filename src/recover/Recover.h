@@ -1,0 +1,66 @@
+#pragma once
+// Footage recovered from any byte source into a folder, as the export writes
+// it: per stream the video frames, the audio and the meta payloads, a
+// manifest of every recovered chunk (with where in the source it was found
+// and how), a report and SHA256SUMS. Each run of H.264 or H.265 chunks is
+// written from its first key frame, so that the footage decodes.
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/EvidenceTime.h"
+#include "recover/Carver.h"
+
+namespace merovin::recover {
+
+struct RecoverRequest {
+  std::string source;  // a file (on the host or inside a disk image)
+  std::string outDir;
+  std::string stream;  // empty: every stream; else as the export's --stream
+  std::optional<std::int64_t> from, to;  // chunk times, both ends included
+  bool force = false;
+  EvidenceClock clock;
+};
+
+enum class RecoverStatus : std::uint8_t {
+  Done,
+  Cancelled,
+  SourceUnreadable,  // the source is no file that opens
+  BadStream,         // the stream text names no stream
+  OutputExists,      // the output folder holds files and force was not given
+  OutputInvalid,     // the output lies inside the source, or is no folder
+  WriteFailed,       // an output file could not be written
+};
+
+struct StreamTally {
+  std::string stream;
+  std::uint64_t chunks = 0;  // written
+  std::int64_t first = 0, last = 0;  // the earliest and latest chunk time written
+};
+
+struct RecoverSummary {
+  RecoverStatus status = RecoverStatus::Done;
+  std::string message;
+  std::uint64_t chunks = 0;   // written
+  std::uint64_t skipped = 0;  // found, not written (listed in the manifest with the reason)
+  std::uint64_t bytes = 0;    // payload bytes written
+  std::uint64_t blocks = 0;   // block headers that led to chunks
+  std::uint64_t scanned = 0;  // bytes of the source scanned
+  std::uint64_t unreadable = 0;
+  std::vector<StreamTally> streams;  // in stream text order
+  std::vector<std::string> files;    // written, in the output folder
+};
+
+// "manifest.csv" columns the export has not: the node's place in the source
+// and how the chunk was found.
+inline constexpr const char* kRecoverColumns = ",sourceOffset,foundBy";
+
+RecoverSummary RecoverFootage(const RecoverRequest& request, const CarveProgressFn& progress = {},
+                              const std::atomic<bool>* cancel = nullptr);
+
+// The summary's lines as the command line prints them.
+std::string RecoverSummaryText(const RecoverSummary& summary, const std::string& outDir);
+
+}  // namespace merovin::recover

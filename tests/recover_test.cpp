@@ -1,0 +1,358 @@
+// Footage recovered from raw bytes: data files of a footage database written
+// into noise at scattered places, some cut in two, give back exactly the
+// chunks that lie whole in one piece; bytes made to look like structures
+// give back nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "export/Export.h"
+#include "export/Sha256.h"
+#include "mkdb/Database.h"
+#include "mkdb/Footage.h"
+#include "records/Access.h"
+#include "records/Layouts.h"
+#include "recover/Carver.h"
+#include "support/CsvRows.h"
+#include "support/TempDir.h"
+#ifdef MEROVIN_IMAGES
+#include "image/Images.h"
+#include "support/Subprocess.h"
+#endif
+
+namespace merovin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using records::BlockHeader;
+using records::ChunkNode;
+using records::VideoStreamInfo;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint64_t kAlign = 4096;
+
+Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Original {
+  std::uint64_t start = 0, end = 0, infoEnd = 0;  // in its data file
+  std::string sha256;                              // of the payloads
+};
+
+// The chunks of an undamaged data file, node by node by their sizes.
+std::vector<Original> ChunksOf(const Bytes& file) {
+  std::vector<Original> chunks;
+  std::uint64_t pos = static_cast<std::uint64_t>(records::GetS32(file.data(), BlockHeader::FirstNodeOffset));
+  while (pos + ChunkNode::kSize <= file.size() &&
+         records::GetU32(file.data() + pos, ChunkNode::SizeField) == ChunkNode::kSize) {
+    const std::uint8_t* n = file.data() + pos;
+    const std::uint64_t end = pos + ChunkNode::kSize + std::uint64_t{records::GetU32(n, ChunkNode::VideoDataSize)} +
+                              records::GetU32(n, ChunkNode::AudioDataSize) + records::GetU32(n, ChunkNode::MetaDataSize);
+    if (end > file.size()) break;
+    const std::uint64_t infos = std::uint64_t{records::GetU32(n, ChunkNode::VideoStreamCount)} * VideoStreamInfo::kSize;
+    if (end > pos + ChunkNode::kSize)
+      chunks.push_back({pos, end, pos + ChunkNode::kSize + infos,
+                        footage::Sha256Hex(n + ChunkNode::kSize, end - pos - ChunkNode::kSize)});
+    pos = end;
+  }
+  return chunks;
+}
+
+// Where a data file is cut in two: the first 4 KiB boundary inside a chunk's
+// payloads (behind its node and stream infos) of a chunk in the middle that
+// is not the last.
+std::uint64_t CutPoint(const std::vector<Original>& chunks) {
+  for (std::size_t i = chunks.size() / 2; i + 1 < chunks.size(); ++i) {
+    const std::uint64_t cut = (chunks[i].infoEnd / kAlign + 1) * kAlign;
+    if (cut < chunks[i].end) return cut;
+  }
+  ADD_FAILURE() << "no chunk large enough to cut";
+  return 0;
+}
+
+std::size_t Column(const std::vector<std::vector<std::string>>& manifest, const std::string& title) {
+  const auto& header = manifest.front();
+  const auto at = std::find(header.begin(), header.end(), title);
+  EXPECT_NE(at, header.end()) << title;
+  return static_cast<std::size_t>(at - header.begin());
+}
+
+// A piece of a data file placed in the raw file.
+struct Piece {
+  std::uint64_t at = 0;            // in the raw file
+  std::uint64_t from = 0, to = 0;  // of its data file
+  bool header = false;             // it starts with the file's block header
+};
+
+// A footage database (2 streams of 2 blocks) at root; its data files, sorted.
+std::vector<std::string> FootageDataFiles(const std::string& root) {
+  std::string error;
+  const std::optional<mkdb::Footage> clip =
+      mkdb::LoadFootage(std::string(MEROVIN_SOURCE_DIR) + "/tests/data/footage/testsrc-320x240.h264", error);
+  EXPECT_TRUE(clip) << error;
+  if (!clip) return {};
+  mkdb::Options options;
+  options.streams = 2;
+  options.blocks = 2;
+  options.nodes = 40;
+  options.footage = &*clip;
+  mkdb::DatabaseSummary summary;
+  EXPECT_TRUE(mkdb::WriteDatabaseTree(root, options, summary, error)) << error;
+  std::vector<std::string> dataFiles;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.path().extension() == ".bdt") dataFiles.push_back(entry.path().string());
+  std::sort(dataFiles.begin(), dataFiles.end());
+  return dataFiles;
+}
+
+// The payload hashes of a recovery's manifest, and its rows.
+std::multiset<std::string> RecoveredHashes(const std::vector<std::vector<std::string>>& manifest) {
+  std::multiset<std::string> hashes;
+  if (manifest.empty()) return hashes;
+  const std::size_t sha = Column(manifest, "payloadSha256");
+  for (std::size_t r = 1; r < manifest.size(); ++r)
+    if (manifest[r].size() > sha) hashes.insert(manifest[r][sha]);
+  return hashes;
+}
+
+TEST(Recover, ScatteredDataFilesGiveBackTheWholeChunksOnly) {
+  TempDir dir;
+  const std::vector<std::string> dataFiles = FootageDataFiles(dir.Join("db"));
+  ASSERT_GE(dataFiles.size(), 4u);
+
+  // Every other file is cut in two; the second pieces lie far behind all
+  // the others. Noise fills the rest.
+  std::vector<Bytes> files;
+  std::vector<std::vector<Original>> originals;
+  std::vector<Piece> pieces, tails;
+  std::multiset<std::string> expected;
+  std::uint64_t cursor = 1 << 20;
+  auto place = [&](std::uint64_t size) {
+    const std::uint64_t at = (cursor + 64 * 1024 + kAlign - 1) / kAlign * kAlign;
+    cursor = at + size;
+    return at;
+  };
+  std::vector<std::vector<Piece*>> piecesOf(dataFiles.size());
+  for (std::size_t f = 0; f < dataFiles.size(); ++f) {
+    files.push_back(ReadBytes(dataFiles[f]));
+    originals.push_back(ChunksOf(files.back()));
+    ASSERT_GT(originals.back().size(), 10u);
+    const std::uint64_t size = files.back().size();
+    const std::uint64_t cut = f % 2 == 1 ? CutPoint(originals.back()) : size;
+    pieces.push_back({place(cut), 0, cut, true});
+    if (cut < size) tails.push_back({0, cut, size, false});
+    for (const Original& c : originals.back())
+      if (c.end <= cut || c.start >= cut) expected.insert(c.sha256);
+  }
+  cursor += 8 << 20;
+  for (Piece& tail : tails) tail.at = place(tail.to - tail.from);
+  Bytes raw(cursor + (1 << 20));
+  std::mt19937_64 random(20);
+  for (std::size_t i = 0; i + 8 <= raw.size(); i += 8) {
+    const std::uint64_t v = random();
+    std::memcpy(raw.data() + i, &v, 8);
+  }
+  std::size_t tail = 0;
+  std::vector<Piece> all;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    std::vector<Piece> of{pieces[f]};
+    if (pieces[f].to < files[f].size()) of.push_back(tails[tail++]);
+    for (const Piece& p : of) {
+      std::copy(files[f].begin() + static_cast<std::ptrdiff_t>(p.from), files[f].begin() + static_cast<std::ptrdiff_t>(p.to),
+                raw.begin() + static_cast<std::ptrdiff_t>(p.at));
+      all.push_back(p);
+    }
+  }
+  const std::string rawPath = dir.Write("disk.raw", raw);
+
+  const std::string out = dir.Join("out");
+  std::ostringstream text, err;
+  ASSERT_EQ(RunCli({"recover", rawPath, out, "--format", "json"}, text, err), 0) << err.str();
+  EXPECT_NE(text.str().find("\"scanned\": " + std::to_string(raw.size())), std::string::npos) << text.str();
+
+  const auto manifest = ReadCsvRows(out + "/" + footage::kManifestName);
+  ASSERT_GT(manifest.size(), 1u);
+  const std::size_t offset = Column(manifest, "sourceOffset"), how = Column(manifest, "foundBy"),
+                    status = Column(manifest, "status"), reason = Column(manifest, "reason");
+  std::size_t skippedForKeyFrame = 0;
+  for (std::size_t r = 1; r < manifest.size(); ++r) {
+    const auto& row = manifest[r];
+    ASSERT_GT(row.size(), how) << r;
+    const std::uint64_t at = std::stoull(row[offset]);
+    const auto in = std::find_if(all.begin(), all.end(), [&](const Piece& p) { return at >= p.at && at < p.at + p.to - p.from; });
+    ASSERT_NE(in, all.end()) << "a chunk outside every piece, at " << at;
+    EXPECT_EQ(row[how], in->header ? "carved-block" : "carved-chunk") << at;
+    if (row[status] != "exported") {
+      EXPECT_NE(row[reason].find("key frame"), std::string::npos) << row[reason];
+      ++skippedForKeyFrame;
+    }
+  }
+  EXPECT_EQ(RecoveredHashes(manifest), expected);
+  // The second pieces start within a group of pictures: what lies before
+  // their first key frame is listed, not written.
+  EXPECT_GT(skippedForKeyFrame, 0u);
+  EXPECT_TRUE(fs::exists(out + "/" + footage::kSumsName));
+  EXPECT_TRUE(fs::exists(out + "/" + footage::kReportName));
+
+  // Not into a folder that holds files, unless forced.
+  std::ostringstream again;
+  EXPECT_EQ(RunCli({"recover", rawPath, out}, again, err), kExitBadUsage);
+  EXPECT_EQ(RunCli({"recover", rawPath, out, "--force"}, again, err), 0) << err.str();
+}
+
+#ifdef MEROVIN_IMAGES
+// The data files deleted from an ext4 filesystem: a scan of the whole volume
+// finds their chunks where the filesystem left them; a volume is scanned
+// whole only when asked.
+TEST(Recover, DeletedDataFilesOfAnImageVolume) {
+  if (!HasTools({"mke2fs", "debugfs"})) GTEST_SKIP() << "mke2fs or debugfs missing";
+  image::EnableImages();
+  TempDir dir;
+  const std::vector<std::string> dataFiles = FootageDataFiles(dir.Join("tree/Recorder"));
+  ASSERT_FALSE(dataFiles.empty());
+  std::multiset<std::string> originals;
+  std::string removals;
+  for (const std::string& file : dataFiles) {
+    for (const Original& c : ChunksOf(ReadBytes(file))) originals.insert(c.sha256);
+    removals += "rm /" + fs::relative(file, dir.Join("tree")).generic_string() + "\\n";
+  }
+  const ProcessResult made =
+      Shell(dir.Path(), "mke2fs -q -t ext4 -d tree disk.ext4 8M && printf '" + removals +
+                            "' | debugfs -w -f - disk.ext4 >/dev/null 2>&1");
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string volume = dir.Join("disk.ext4") + "/fs";
+
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCli({"recover", volume, dir.Join("o1")}, out, err), kExitBadUsage);
+  EXPECT_NE(err.str().find("not available yet"), std::string::npos) << err.str();
+  ASSERT_EQ(RunCli({"recover", volume, dir.Join("o2"), "--scan", "all"}, out, err), 0) << err.str();
+  const std::multiset<std::string> recovered = RecoveredHashes(ReadCsvRows(dir.Join("o2") + "/" + footage::kManifestName));
+  // Nothing but the originals; all of them where the files lay whole.
+  EXPECT_TRUE(std::includes(originals.begin(), originals.end(), recovered.begin(), recovered.end()));
+  EXPECT_GE(recovered.size() * 10, originals.size() * 9) << recovered.size() << " of " << originals.size();
+  // Each stream's footage decodes from its first frame on.
+  if (!HasTools({"ffprobe"})) return;
+  for (const auto& entry : fs::directory_iterator(dir.Join("o2")))
+    if (entry.path().extension() == ".h264") {
+      const ProcessResult probe = Shell(dir.Path(), "ffprobe -v error -count_frames -show_entries "
+                                                    "stream=nb_read_frames -of csv '" + entry.path().string() + "'");
+      EXPECT_EQ(probe.exitCode, 0) << probe.err;
+      EXPECT_EQ(probe.err, "") << entry.path();
+    }
+}
+#endif
+
+TEST(Recover, UsageAndUnreadableSource) {
+  TempDir dir;
+  const std::string noise = dir.Write("noise.raw", Bytes(64 * 1024, 0x4D));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } const cases[] = {
+      {{"recover", dir.Join("missing.raw"), dir.Join("o1")}, kExitNoDatabase},
+      {{"recover", noise, dir.Join("o2"), "--scan", "unallocated"}, kExitBadUsage},
+      {{"recover", noise, dir.Join("o3"), "--stream", "not a guid"}, kExitBadUsage},
+      {{"recover", noise, dir.Join("o4")}, 1},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli(c.args, out, err), c.status) << c.args[2] << " " << err.str();
+  }
+}
+
+// Bytes made up to look like structures, read from memory.
+class CountingSink final : public recover::CarveSink {
+ public:
+  void OnChunk(const recover::CarvedChunk&) override { ++chunks; }
+  std::uint64_t chunks = 0;
+};
+
+// A source of the same bytes over and over, made on demand.
+class RepeatReader final : public Tovi::Reader {
+ public:
+  RepeatReader(Bytes unit, std::uint64_t count) : unit_(std::move(unit)), size_(unit_.size() * count) {}
+  std::uint64_t Size() const override { return size_; }
+  std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override {
+    auto* to = static_cast<std::uint8_t*>(buffer);
+    std::size_t n = 0;
+    for (; n < count && offset + n < size_; ++n) to[n] = unit_[(offset + n) % unit_.size()];
+    return n;
+  }
+
+ private:
+  Bytes unit_;
+  std::uint64_t size_;
+};
+
+// A node, its stream infos and (unless told otherwise) its video bytes.
+Bytes Node(std::uint32_t video, std::uint32_t infos, std::int32_t prev, std::int32_t next, std::uint32_t infoSize = 42,
+           std::optional<std::uint32_t> written = std::nullopt) {
+  Bytes b(ChunkNode::kSize + std::uint64_t{infos} * VideoStreamInfo::kSize);
+  records::PutU32(b.data(), ChunkNode::SizeField, ChunkNode::kSize);
+  records::PutU32(b.data(), ChunkNode::VideoDataSize, video);
+  records::PutU32(b.data(), ChunkNode::VideoStreamCount, infos);
+  records::PutS32(b.data(), ChunkNode::PrevNodeOffset, prev);
+  records::PutS32(b.data(), ChunkNode::NextNodeOffset, next);
+  for (std::uint32_t i = 0; i < infos; ++i)
+    records::PutU32(b.data() + ChunkNode::kSize + i * VideoStreamInfo::kSize, VideoStreamInfo::SizeField, infoSize);
+  b.resize(ChunkNode::kSize + std::uint64_t{written.value_or(video)}, 0x11);
+  return b;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+TEST(Recover, BytesMadeToLookLikeStructuresGiveNothingFalse) {
+  Bytes header(BlockHeader::kSize, 0);
+  records::PutU32(header.data(), BlockHeader::StructSize, BlockHeader::kSize);
+  records::PutU32(header.data(), BlockHeader::BlockType, BlockHeader::kTypeDataNormal);
+  records::PutS32(header.data(), BlockHeader::FirstNodeOffset, BlockHeader::kSize);
+  records::PutS32(header.data(), BlockHeader::LastNodeOffset, 1000);
+  header[BlockHeader::StreamId.offset] = 1;
+  Bytes overlapping = Node(300, 1, -1, -1);
+  const Bytes inner = Node(100, 1, -1, -1);
+  std::copy(inner.begin(), inner.end(), overlapping.begin() + 150);
+  struct Case {
+    const char* name;
+    Bytes unit;
+    std::uint64_t repeat;
+    std::uint64_t chunks;
+  } const cases[] = {
+      {"the value 77 everywhere", Bytes(4096, 77), 256, 0},
+      {"77 as a size field everywhere", Bytes{77, 0, 0, 0}, 64 * 1024, 0},
+      {"sizes past the end", Node(0xFFFFFF00u, 1, -1, -1, 42, 1000), 1, 0},
+      {"more stream infos than a node holds", Node(42 * 17, 17, -1, -1), 1, 0},
+      {"a stream info of the wrong size", Node(200, 2, -1, -1, 41), 1, 0},
+      {"links that do not agree with the sizes", Join({Node(100, 1, -1, 300), Node(100, 1, 0, 500)}), 1, 0},
+      // The second node lies in the first one's payloads: one chunk, never both.
+      {"nodes overlapping one another", overlapping, 1, 1},
+      {"a million false headers", header, 1000 * 1000, 0},
+      // The control: one chunk that says it is the last of its block.
+      {"one whole last chunk", Join({Bytes(13, 0xEE), Node(100, 1, -1, -1), Bytes(7, 0xEE)}), 1, 1},
+  };
+  for (const Case& c : cases) {
+    RepeatReader source(c.unit, c.repeat);
+    CountingSink sink;
+    const recover::CarveResult result = recover::Carve(source, sink);
+    EXPECT_EQ(sink.chunks, c.chunks) << c.name;
+    EXPECT_EQ(result.chunks, c.chunks) << c.name;
+    EXPECT_EQ(result.blocks, 0u) << c.name;
+    EXPECT_EQ(result.scanned, source.Size()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace merovin::test
