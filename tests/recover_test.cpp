@@ -24,6 +24,7 @@
 #include "records/Access.h"
 #include "records/Layouts.h"
 #include "recover/Carver.h"
+#include "recover/ScanSource.h"
 #include "support/CsvRows.h"
 #include "support/TempDir.h"
 #ifdef MEROVIN_IMAGES
@@ -359,6 +360,46 @@ Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
+}
+
+// A chunk cut in two by other bytes: read through extents that join its
+// pieces in order (a deleted file's blocks), it is one chunk whose place is
+// its node's in the source; each piece carved on its own (two runs of free
+// blocks) gives nothing.
+TEST(Recover, ExtentsJoinPiecesInOrderAndNothingIsGluedAcrossAreas) {
+  const Bytes chunk = Join({Node(300, 1, -1, -1), Bytes(13, 0xEE)});
+  const std::uint64_t cut = 200, gap = 4096, lead = 100;
+  const Bytes disk = Join({Bytes(lead, 0xEE), Bytes(chunk.begin(), chunk.begin() + cut), Bytes(gap, 0x4D),
+                           Bytes(chunk.begin() + cut, chunk.end())});
+  const auto source = std::make_shared<recover::SpanReader>(disk.data(), disk.size());
+  const std::uint64_t rest = chunk.size() - cut;
+  const std::vector<recover::AreaExtent> joined{{0, 0, lead + cut}, {lead + cut, lead + cut + gap, rest}};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<recover::AreaExtent>> areas;
+    std::vector<std::uint64_t> nodes;  // where the recovered chunks' nodes lie in the source
+  } const cases[] = {
+      {"joined in file order", {joined}, {lead}},
+      {"each piece on its own", {{joined[0]}, {{0, joined[1].source, rest}}}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint64_t> nodes;
+    for (const auto& extents : c.areas) {
+      recover::ScanArea area{recover::ExtentReader(source, extents), extents, ""};
+      class Places final : public recover::CarveSink {
+       public:
+        Places(const recover::ScanArea& a, std::vector<std::uint64_t>& to) : area_(a), to_(to) {}
+        void OnChunk(const recover::CarvedChunk& found) override { to_.push_back(area_.SourceOffset(found.offset)); }
+
+       private:
+        const recover::ScanArea& area_;
+        std::vector<std::uint64_t>& to_;
+      } places(area, nodes);
+      EXPECT_EQ(area.reader->Size(), extents.back().at + extents.back().length) << c.name;
+      recover::Carve(*area.reader, places);
+    }
+    EXPECT_EQ(nodes, c.nodes) << c.name;
+  }
 }
 
 TEST(Recover, BytesMadeToLookLikeStructuresGiveNothingFalse) {
