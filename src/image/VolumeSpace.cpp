@@ -129,6 +129,7 @@ std::vector<DeletedFile> FindDeletedFiles(TSK_FS_INFO* fs, std::uint64_t volumeS
     for (const FsEntry& entry : folder->entries) {
       const std::string at = path + "/" + entry.name;
       if (entry.kind == Tovi::EntryKind::Folder) {
+        if (entry.reused) continue;  // its entry now holds a live folder, listed under its own name
         // Each folder once, whatever names lead to it again.
         if (seen.size() < kMaxFoldersWalked && seen.insert(entry.address).second) folders.emplace_back(entry.address, at);
         continue;
