@@ -371,6 +371,8 @@ RecoverSummary RecoverFootage(const RecoverRequest& request, const CarveProgress
     gather.Begin(nullptr, scan.areas.get());
     carve(*reader);
   }
+  // The free space is less than the volume: the end is told as the end.
+  if (progress && summary.status != RecoverStatus::Cancelled) progress({total, total});
 
   // Each stream's runs, the earliest first; each run in source order.
   std::vector<Found>& found = gather.found;
