@@ -297,6 +297,38 @@ TEST(Recover, DeletedDataFilesOfAnImageVolume) {
       EXPECT_EQ(probe.err, "") << entry.path();
     }
 }
+
+// A volume that holds no filesystem: its free space is not known, so only
+// --scan all scans it.
+TEST(Recover, AVolumeWithoutFilesystemIsScannedOnlyWhole) {
+  image::EnableImages();
+  TempDir dir;
+  constexpr std::size_t kSector = 512, kSectors = 256;
+  Bytes disk(kSector * (kSectors + 1), 0x4D);
+  std::fill(disk.begin(), disk.begin() + kSector, 0);
+  std::uint8_t* entry = disk.data() + 446;  // the first partition: type 0x83 from sector 1 on
+  entry[4] = 0x83;
+  for (int i = 0; i < 4; ++i) {  // its first sector and its length, little-endian
+    entry[8 + i] = static_cast<std::uint8_t>(1u >> (8 * i));
+    entry[12 + i] = static_cast<std::uint8_t>(kSectors >> (8 * i));
+  }
+  disk[510] = 0x55, disk[511] = 0xAA;
+  const std::string volume = dir.Write("disk.raw", disk) + "/p1";
+  struct Case {
+    std::vector<std::string> scan;
+    int status;
+  } const cases[] = {{{}, kExitBadUsage}, {{"--scan", "unallocated"}, kExitBadUsage}, {{"--scan", "all"}, 1}};
+  int n = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"recover", volume, dir.Join("o" + std::to_string(++n))};
+    args.insert(args.end(), c.scan.begin(), c.scan.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli(args, out, err), c.status) << n << " " << err.str();
+    if (c.status == kExitBadUsage) {
+      EXPECT_NE(err.str().find("no filesystem"), std::string::npos) << err.str();
+    }
+  }
+}
 #endif
 
 TEST(Recover, UsageAndUnreadableSource) {
