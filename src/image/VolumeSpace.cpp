@@ -11,11 +11,12 @@ namespace merovin::image {
 namespace {
 
 // Where the block lies in the volume; false when the filesystem's numbers
-// put it outside any offset (a damaged superblock).
+// put it (or its end) outside any offset (a damaged superblock).
 bool BlockOffset(const TSK_FS_INFO* fs, std::uint64_t volumeStart, TSK_DADDR_T block, std::uint64_t& offset) {
-  std::uint64_t bytes = 0, at = 0;
+  std::uint64_t bytes = 0, at = 0, end = 0;
   if (fs->offset < 0 || __builtin_mul_overflow(static_cast<std::uint64_t>(block), fs->block_size, &bytes) ||
-      __builtin_add_overflow(static_cast<std::uint64_t>(fs->offset), bytes, &at) || at < volumeStart)
+      __builtin_add_overflow(static_cast<std::uint64_t>(fs->offset), bytes, &at) || at < volumeStart ||
+      __builtin_add_overflow(at, std::uint64_t{fs->block_size} * 2, &end))
     return false;
   offset = at - volumeStart;
   return true;
@@ -71,6 +72,8 @@ TSK_WALK_RET_ENUM OnFileBlock(TSK_FS_FILE*, TSK_OFF_T offset, TSK_DADDR_T addres
     return TSK_WALK_CONT;
   }
   if (extents.size() >= walk.room) return TSK_WALK_STOP;
+  std::uint64_t volumeEnd = 0;
+  if (__builtin_add_overflow(volume, count, &volumeEnd)) return TSK_WALK_CONT;
   extents.push_back({at, volume, count});
   return TSK_WALK_CONT;
 }
