@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
 #include "export/Export.h"
@@ -21,6 +24,7 @@
 #include "records/Access.h"
 #include "records/Layouts.h"
 #include "recover/Carver.h"
+#include "recover/ScanSource.h"
 #include "support/CsvRows.h"
 #include "support/TempDir.h"
 #ifdef MEROVIN_IMAGES
@@ -211,44 +215,119 @@ TEST(Recover, ScatteredDataFilesGiveBackTheWholeChunksOnly) {
 }
 
 #ifdef MEROVIN_IMAGES
-// The data files deleted from an ext4 filesystem: a scan of the whole volume
-// finds their chunks where the filesystem left them; a volume is scanned
-// whole only when asked.
+// Column values of a manifest, each with how many rows hold it.
+std::map<std::string, std::size_t> Counted(const std::vector<std::vector<std::string>>& manifest, const std::string& title) {
+  std::map<std::string, std::size_t> counts;
+  const std::size_t at = Column(manifest, title);
+  for (std::size_t r = 1; r < manifest.size(); ++r)
+    if (manifest[r].size() > at) ++counts[manifest[r][at]];
+  return counts;
+}
+
+// The first stream's data files deleted from an ext4 filesystem, the
+// second's left live: the deleted files are carved as deleted-file by
+// their names, and found again as carved-block in free space once the
+// inode tables are gone; the live files' chunks are never recovered from
+// the volume, and --scan all says how many it left out.
 TEST(Recover, DeletedDataFilesOfAnImageVolume) {
-  if (!HasTools({"mke2fs", "debugfs"})) GTEST_SKIP() << "mke2fs or debugfs missing";
+  if (!HasTools({"mke2fs", "debugfs", "dumpe2fs"})) GTEST_SKIP() << "mke2fs, debugfs or dumpe2fs missing";
   image::EnableImages();
   TempDir dir;
   const std::vector<std::string> dataFiles = FootageDataFiles(dir.Join("tree/Recorder"));
-  ASSERT_FALSE(dataFiles.empty());
-  std::multiset<std::string> originals;
+  ASSERT_EQ(dataFiles.size(), 4u);
+  std::multiset<std::string> deleted;
+  std::set<std::string> deletedPaths;
   std::string removals;
-  for (const std::string& file : dataFiles) {
-    for (const Original& c : ChunksOf(ReadBytes(file))) originals.insert(c.sha256);
-    removals += "rm /" + fs::relative(file, dir.Join("tree")).generic_string() + "\\n";
+  for (std::size_t f = 0; f < 2; ++f) {
+    for (const Original& c : ChunksOf(ReadBytes(dataFiles[f]))) deleted.insert(c.sha256);
+    const std::string path = "/" + fs::relative(dataFiles[f], dir.Join("tree")).generic_string();
+    deletedPaths.insert(path);
+    removals += "rm " + path + "\\n";
   }
-  const ProcessResult made =
-      Shell(dir.Path(), "mke2fs -q -t ext4 -d tree disk.ext4 8M && printf '" + removals +
-                            "' | debugfs -w -f - disk.ext4 >/dev/null 2>&1");
+  std::size_t live = 0;
+  for (std::size_t f = 2; f < dataFiles.size(); ++f) live += ChunksOf(ReadBytes(dataFiles[f])).size();
+  // The copy whose inode tables are zeroed keeps its superblock, group
+  // descriptors and block bitmaps: its free space is still known.
+  const ProcessResult made = Shell(
+      dir.Path(), "mke2fs -q -t ext4 -b 1024 -d tree disk.ext4 8M && printf '" + removals +
+                      "' | debugfs -w -f - disk.ext4 >/dev/null 2>&1 && cp disk.ext4 wiped.ext4 && "
+                      "dumpe2fs wiped.ext4 2>/dev/null | sed -n 's/.*Inode table at \\([0-9]*\\)-\\([0-9]*\\).*/\\1 \\2/p' | "
+                      "while read a b; do dd if=/dev/zero of=wiped.ext4 bs=1024 seek=$a count=$((b - a + 1)) "
+                      "conv=notrunc 2>/dev/null; done");
   ASSERT_EQ(made.exitCode, 0) << made.err;
-  const std::string volume = dir.Join("disk.ext4") + "/fs";
 
-  std::ostringstream out, err;
-  EXPECT_EQ(RunCli({"recover", volume, dir.Join("o1")}, out, err), kExitBadUsage);
-  EXPECT_NE(err.str().find("not available yet"), std::string::npos) << err.str();
-  ASSERT_EQ(RunCli({"recover", volume, dir.Join("o2"), "--scan", "all"}, out, err), 0) << err.str();
-  const std::multiset<std::string> recovered = RecoveredHashes(ReadCsvRows(dir.Join("o2") + "/" + footage::kManifestName));
-  // Nothing but the originals; all of them where the files lay whole.
-  EXPECT_TRUE(std::includes(originals.begin(), originals.end(), recovered.begin(), recovered.end()));
-  EXPECT_GE(recovered.size() * 10, originals.size() * 9) << recovered.size() << " of " << originals.size();
+  struct Case {
+    const char* image;
+    std::vector<std::string> scan;
+    const char* foundBy;
+    bool leftOut;  // the summary counts the live files' chunks as left out (not recovered)
+  } const cases[] = {
+      {"disk.ext4", {}, "deleted-file", false},
+      {"disk.ext4", {"--scan", "unallocated"}, "deleted-file", false},
+      {"disk.ext4", {"--scan", "all"}, "deleted-file", true},
+      {"wiped.ext4", {}, "carved-block", false},
+      {"wiped.ext4", {"--scan", "all"}, "carved-block", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string out = dir.Join("o" + std::to_string(++n));
+    std::vector<std::string> args{"recover", dir.Join(c.image) + "/fs", out, "--format", "json"};
+    args.insert(args.end(), c.scan.begin(), c.scan.end());
+    std::ostringstream text, err;
+    ASSERT_EQ(RunCli(args, text, err), 0) << n << " " << err.str();
+    const auto manifest = ReadCsvRows(out + "/" + footage::kManifestName);
+    // Exactly the deleted files' chunks, each once, none of the live files'.
+    EXPECT_EQ(RecoveredHashes(manifest), deleted) << n;
+    EXPECT_EQ(Counted(manifest, "foundBy"), (std::map<std::string, std::size_t>{{c.foundBy, deleted.size()}})) << n;
+    std::set<std::string> files;
+    for (const auto& [file, count] : Counted(manifest, "file")) files.insert(file.substr(dir.Join(c.image).size() + 3));
+    // The manifest names the deleted file a chunk lay in; the volume when
+    // no name led to it.
+    EXPECT_EQ(files, std::string(c.foundBy) == "deleted-file" ? deletedPaths : std::set<std::string>{""}) << n;
+    EXPECT_EQ(nlohmann::json::parse(text.str())["leftOut"], c.leftOut ? live : 0) << n << text.str();
+  }
+
   // Each stream's footage decodes from its first frame on.
   if (!HasTools({"ffprobe"})) return;
-  for (const auto& entry : fs::directory_iterator(dir.Join("o2")))
+  for (const auto& entry : fs::directory_iterator(dir.Join("o1")))
     if (entry.path().extension() == ".h264") {
       const ProcessResult probe = Shell(dir.Path(), "ffprobe -v error -count_frames -show_entries "
                                                     "stream=nb_read_frames -of csv '" + entry.path().string() + "'");
       EXPECT_EQ(probe.exitCode, 0) << probe.err;
       EXPECT_EQ(probe.err, "") << entry.path();
     }
+}
+
+// A volume that holds no filesystem: its free space is not known, so only
+// --scan all scans it.
+TEST(Recover, AVolumeWithoutFilesystemIsScannedOnlyWhole) {
+  image::EnableImages();
+  TempDir dir;
+  constexpr std::size_t kSector = 512, kSectors = 256;
+  Bytes disk(kSector * (kSectors + 1), 0x4D);
+  std::fill(disk.begin(), disk.begin() + kSector, 0);
+  std::uint8_t* entry = disk.data() + 446;  // the first partition: type 0x83 from sector 1 on
+  entry[4] = 0x83;
+  for (int i = 0; i < 4; ++i) {  // its first sector and its length, little-endian
+    entry[8 + i] = static_cast<std::uint8_t>(1u >> (8 * i));
+    entry[12 + i] = static_cast<std::uint8_t>(kSectors >> (8 * i));
+  }
+  disk[510] = 0x55, disk[511] = 0xAA;
+  const std::string volume = dir.Write("disk.raw", disk) + "/p1";
+  struct Case {
+    std::vector<std::string> scan;
+    int status;
+  } const cases[] = {{{}, kExitBadUsage}, {{"--scan", "unallocated"}, kExitBadUsage}, {{"--scan", "all"}, 1}};
+  int n = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"recover", volume, dir.Join("o" + std::to_string(++n))};
+    args.insert(args.end(), c.scan.begin(), c.scan.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli(args, out, err), c.status) << n << " " << err.str();
+    if (c.status == kExitBadUsage) {
+      EXPECT_NE(err.str().find("no filesystem"), std::string::npos) << err.str();
+    }
+  }
 }
 #endif
 
@@ -313,6 +392,46 @@ Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
+}
+
+// A chunk cut in two by other bytes: read through extents that join its
+// pieces in order (a deleted file's blocks), it is one chunk whose place is
+// its node's in the source; each piece carved on its own (two runs of free
+// blocks) gives nothing.
+TEST(Recover, ExtentsJoinPiecesInOrderAndNothingIsGluedAcrossAreas) {
+  const Bytes chunk = Join({Node(300, 1, -1, -1), Bytes(13, 0xEE)});
+  const std::uint64_t cut = 200, gap = 4096, lead = 100;
+  const Bytes disk = Join({Bytes(lead, 0xEE), Bytes(chunk.begin(), chunk.begin() + cut), Bytes(gap, 0x4D),
+                           Bytes(chunk.begin() + cut, chunk.end())});
+  const auto source = std::make_shared<recover::SpanReader>(disk.data(), disk.size());
+  const std::uint64_t rest = chunk.size() - cut;
+  const std::vector<recover::AreaExtent> joined{{0, 0, lead + cut}, {lead + cut, lead + cut + gap, rest}};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<recover::AreaExtent>> areas;
+    std::vector<std::uint64_t> nodes;  // where the recovered chunks' nodes lie in the source
+  } const cases[] = {
+      {"joined in file order", {joined}, {lead}},
+      {"each piece on its own", {{joined[0]}, {{0, joined[1].source, rest}}}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint64_t> nodes;
+    for (const auto& extents : c.areas) {
+      recover::ScanArea area{recover::ExtentReader(source, extents), extents, ""};
+      class Places final : public recover::CarveSink {
+       public:
+        Places(const recover::ScanArea& a, std::vector<std::uint64_t>& to) : area_(a), to_(to) {}
+        void OnChunk(const recover::CarvedChunk& found) override { to_.push_back(area_.SourceOffset(found.offset)); }
+
+       private:
+        const recover::ScanArea& area_;
+        std::vector<std::uint64_t>& to_;
+      } places(area, nodes);
+      EXPECT_EQ(area.reader->Size(), extents.back().at + extents.back().length) << c.name;
+      recover::Carve(*area.reader, places);
+    }
+    EXPECT_EQ(nodes, c.nodes) << c.name;
+  }
 }
 
 TEST(Recover, BytesMadeToLookLikeStructuresGiveNothingFalse) {

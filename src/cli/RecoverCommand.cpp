@@ -6,7 +6,6 @@
 #include "cli/Arguments.h"
 #include "cli/Cli.h"
 #include "recover/Recover.h"
-#include "source/Containers.h"
 
 namespace merovin {
 namespace {
@@ -29,6 +28,8 @@ std::string SummaryJson(const recover::RecoverSummary& s, const EvidenceClock& c
                             {"lastText", clock.Iso(t.last)}});
   j["scanned"] = s.scanned;
   j["skipped"] = s.skipped;
+  j["deletedFiles"] = s.deletedFiles;
+  j["leftOut"] = s.leftOut;
   j["files"] = s.files;
   return j.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
@@ -38,11 +39,15 @@ std::string SummaryJson(const recover::RecoverSummary& s, const EvidenceClock& c
 CLI::App* AddRecoverCommand(CLI::App& app, RecoverOptions& options) {
   CLI::App* command = app.add_subcommand(
       "recover",
-      "Recover footage from the raw bytes of SOURCE (a raw device copy, a damaged data file) into OUTDIR, "
+      "Recover footage from the raw bytes of SOURCE (a disk image's volume, a raw device copy, a damaged data file) "
+      "into OUTDIR, "
       "with a manifest, a report and SHA256SUMS");
-  command->add_option("SOURCE", options.source, "The file to scan (on the host or inside a disk image)")->required();
+  command->add_option("SOURCE", options.source,
+                      "The file (on the host or inside a disk image) or disk image volume (\"disk.E01/p1\") to scan")
+      ->required();
   command->add_option("OUTDIR", options.outDir, "The folder to write")->required();
-  command->add_option("--scan", options.scan, "What to scan: all (the whole file; the only meaning for a file)")
+  command->add_option("--scan", options.scan, "What of a volume to scan: unallocated (its default: the deleted files its filesystem still "
+                 "names and its free blocks) or all (every byte; a file is always scanned whole)")
       ->check(CLI::IsMember({"unallocated", "all"}));
   command->add_option("--stream", options.stream, "Only this stream: its GUID, or GUID and index (\"{GUID}, 0\")")
       ->type_name("TEXT");
@@ -54,7 +59,12 @@ CLI::App* AddRecoverCommand(CLI::App& app, RecoverOptions& options) {
   AddClockOptions(*command, options.clock);
   command->footer(
       std::string(kTimeHelp) +
-      "\nScans SOURCE from start to end for data files' block headers and chunk nodes. A chunk is recovered only "
+      "\nScans SOURCE for data files' block headers and chunk nodes. Of a disk image's volume whose filesystem "
+      "opens, first the deleted files that the filesystem still names (as far as no live file took their blocks; "
+      "foundBy deleted-file, the manifest's file naming the deleted file), then with --scan unallocated each run "
+      "of its free blocks on its own, with --scan all the whole volume, leaving out the chunks that lie in blocks "
+      "a live file uses (files the filesystem still lists: give such a file itself as SOURCE to carve it); the "
+      "summary says how many were left out. A plain file is scanned from start to end. A chunk is recovered only "
       "when its node, stream infos and payloads lie in SOURCE as one run of bytes and the node behind it names "
       "it (or it says it is the last of its block); nothing is glued across a gap. Chunks that follow one another "
       "form a run; a run led to by a block header takes its stream and block (foundBy carved-block), one found "
@@ -68,7 +78,8 @@ CLI::App* AddRecoverCommand(CLI::App& app, RecoverOptions& options) {
       "{\"chunks\", \"bytes\", \"blocks\", \"streams\": [{\"stream\", \"chunks\", \"first\", \"last\"}], "
       "\"scanned\"}).\n"
       "Exit status: 0 something was recovered; 1 nothing was (or an output file could not be written); 2 bad "
-      "usage (also an OUTDIR that is not empty without --force, --scan unallocated, which is not available yet); "
+      "usage (also an OUTDIR that is not empty without --force, --scan unallocated of a plain file or of a volume "
+      "whose filesystem does not open); "
       "3 SOURCE cannot be read.");
   return command;
 }
@@ -78,14 +89,14 @@ int RunRecover(const RecoverOptions& options, std::ostream& out, std::ostream& e
     err << kProgram << ": " << what << "\n";
     return kExitBadUsage;
   };
-  if (options.scan == "unallocated")
-    return bad("--scan unallocated: scanning only a filesystem's unallocated space is not available yet; "
-               "--scan all scans the whole file");
   recover::RecoverRequest request;
   request.source = options.source;
   request.outDir = options.outDir;
   request.stream = options.stream;
   request.force = options.force;
+  request.scan = options.scan == "all"           ? recover::ScanScope::All
+                 : options.scan == "unallocated" ? recover::ScanScope::Unallocated
+                                                 : recover::ScanScope::Default;
   const std::optional<TimeBounds> bounds = ReadTimeBounds(options.from, options.to, kProgram, err);
   if (!bounds) return kExitBadUsage;
   request.from = bounds->from;
@@ -93,12 +104,6 @@ int RunRecover(const RecoverOptions& options, std::ostream& out, std::ostream& e
   const std::optional<EvidenceClock> clock = ReadClock(options.clock, kProgram, err);
   if (!clock) return kExitBadUsage;
   request.clock = *clock;
-  // A volume is scanned whole only when asked: its unallocated space alone
-  // cannot be scanned yet.
-  const std::optional<source::Origin> origin = source::OriginOf(options.source);
-  if (origin && !origin->volume.empty() && origin->inside == "/" && options.scan != "all")
-    return bad(options.source + " is a volume: --scan unallocated, its default, is not available yet; --scan all "
-               "scans the whole volume");
   recover::CarveProgressFn progress;
   if (progressToTerminal) {
     progress = [&err](const recover::CarveProgress& p) {
@@ -115,6 +120,7 @@ int RunRecover(const RecoverOptions& options, std::ostream& out, std::ostream& e
       err << kProgram << ": " << summary.message << "\n";
       return kExitNoDatabase;
     case RecoverStatus::BadStream:
+    case RecoverStatus::BadScan:
     case RecoverStatus::OutputExists:
     case RecoverStatus::OutputInvalid:
       return bad(summary.message);

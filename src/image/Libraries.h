@@ -14,7 +14,7 @@
   X(tsk_error_reset) X(tsk_error_get) X(tsk_img_open_utf8_sing) X(tsk_img_close) X(tsk_img_read) X(tsk_vs_open) \
   X(tsk_vs_close) X(tsk_vs_part_get) X(tsk_fs_open_img) X(tsk_fs_open_vol) X(tsk_fs_close)                 \
   X(tsk_fs_type_toname) X(tsk_fs_file_open_meta) X(tsk_fs_file_read) X(tsk_fs_file_close) X(tsk_fs_file_walk) \
-  X(tsk_fs_dir_open_meta) X(tsk_fs_dir_getsize) X(tsk_fs_dir_get) X(tsk_fs_dir_close)
+  X(tsk_fs_dir_open_meta) X(tsk_fs_dir_getsize) X(tsk_fs_dir_get) X(tsk_fs_dir_close) X(tsk_fs_block_walk)
 
 #define MEROVIN_EWF_FUNCTIONS(X)                                                                             \
   X(libewf_error_free) X(libewf_error_sprint) X(libewf_glob) X(libewf_glob_free) X(libewf_handle_initialize) \

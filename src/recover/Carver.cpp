@@ -338,7 +338,11 @@ class Scanner {
 }  // namespace
 
 std::string_view FoundByText(FoundBy how) {
-  return how == FoundBy::CarvedBlock ? "carved-block" : "carved-chunk";
+  switch (how) {
+    case FoundBy::CarvedBlock: return "carved-block";
+    case FoundBy::DeletedFile: return "deleted-file";
+    default: return "carved-chunk";
+  }
 }
 
 CarveResult Carve(const Tovi::Reader& source, CarveSink& sink, const CarveProgressFn& progress,

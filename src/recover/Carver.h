@@ -35,8 +35,9 @@ inline constexpr std::size_t kScanPiece = std::size_t{256} << 10;
 enum class FoundBy : std::uint8_t {
   CarvedBlock,  // a data file's block header led to the run
   CarvedChunk,  // the chunk was found without a header
+  DeletedFile,  // it lay in a deleted file that the filesystem still names
 };
-// "carved-block", "carved-chunk".
+// "carved-block", "carved-chunk", "deleted-file".
 std::string_view FoundByText(FoundBy how);
 
 struct CarvedChunk {

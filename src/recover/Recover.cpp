@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <set>
+#include <unordered_set>
 #include <sstream>
 
 #include "export/ChunkFields.h"
@@ -34,29 +37,58 @@ std::string StreamStem(const CarvedChunk& c) {
 }
 
 struct Found {
-  CarvedChunk chunk;
+  CarvedChunk chunk;  // offsets in its area (in the source when area is null)
   ChunkFields fields;
   std::string stream;
+  std::shared_ptr<const ScanArea> area;
+  std::uint64_t sourceOffset = 0;  // the node's place in the source
 };
 
-// Keeps the chunks the request asks for.
+// Keeps the chunks the request asks for, each area's with its place in the
+// source; a chunk at a place already recovered from a deleted file is not
+// taken again.
 class Gather final : public CarveSink {
  public:
-  Gather(const RecoverRequest& request, std::optional<footage::StreamPattern> pattern)
-      : request_(request), pattern_(std::move(pattern)) {}
+  Gather(const RecoverRequest& request, std::optional<footage::StreamPattern> pattern, RecoverSummary& summary)
+      : request_(request), pattern_(std::move(pattern)), summary_(summary) {}
+  // The area carved next (null: the whole source); chunks in allocated
+  // blocks are left out when allocated is given.
+  void Begin(std::shared_ptr<const ScanArea> area, const VolumeAreas* allocated) {
+    area_ = std::move(area);
+    allocated_ = allocated;
+  }
+  void End(const CarveResult& carved) { runBase_ += carved.runs + 1; }
+
   void OnChunk(const CarvedChunk& chunk) override {
     if (pattern_ && !(pattern_->guid == chunk.stream.guid &&
                       (!pattern_->index || (chunk.indexKnown && *pattern_->index == chunk.stream.index))))
       return;
     ChunkFields fields = footage::ReadChunkFields(chunk.AsWalked());
     if (!footage::TimeChosen(request_.from, request_.to, fields.time)) return;
-    found.push_back({chunk, std::move(fields), StreamText(chunk)});
+    Found f{chunk, std::move(fields), StreamText(chunk), area_, area_ ? area_->SourceOffset(chunk.offset) : chunk.offset};
+    f.chunk.run += runBase_;
+    if (area_ && !area_->deletedFile.empty()) {
+      f.chunk.foundBy = FoundBy::DeletedFile;
+      fromDeleted_.insert(f.sourceOffset);
+    } else if (fromDeleted_.count(f.sourceOffset) != 0) {
+      ++summary_.duplicates;
+      return;
+    } else if (allocated_ && allocated_->Allocated(f.sourceOffset)) {
+      ++summary_.leftOut;
+      return;
+    }
+    found.push_back(std::move(f));
   }
   std::vector<Found> found;
 
  private:
   const RecoverRequest& request_;
   std::optional<footage::StreamPattern> pattern_;
+  RecoverSummary& summary_;
+  std::shared_ptr<const ScanArea> area_;
+  const VolumeAreas* allocated_ = nullptr;
+  std::uint64_t runBase_ = 0;
+  std::unordered_set<std::uint64_t> fromDeleted_;
 };
 
 // Bytes of the source that are hashed but not written pass through a piece
@@ -89,7 +121,7 @@ class Writer {
       } else {
         Copy(f, row, true);
       }
-      Line(row, f.chunk);
+      Line(row, f);
     }
   }
 
@@ -99,7 +131,7 @@ class Writer {
   ManifestRow RowOf(const Found& f) const {
     ManifestRow row;
     row.stream = f.stream;
-    row.file = request_.source;
+    row.file = f.area && !f.area->deletedFile.empty() ? request_.source + f.area->deletedFile : request_.source;
     row.block = f.chunk.block.value_or(records::kNoBlockId);
     row.offset = f.chunk.block ? f.chunk.offset - f.chunk.blockOffset : f.chunk.offset;
     row.time = f.fields.time;
@@ -134,7 +166,7 @@ class Writer {
 
   std::span<const std::uint8_t> Frame(const Found& f) {
     frame_.resize(static_cast<std::size_t>(f.fields.FrameBytes()));
-    const std::size_t got = source_.ReadAt(f.fields.payloadStart + f.fields.infoBytes, frame_.data(), frame_.size());
+    const std::size_t got = Source(f).ReadAt(f.fields.payloadStart + f.fields.infoBytes, frame_.data(), frame_.size());
     return {frame_.data(), got};
   }
 
@@ -146,11 +178,14 @@ class Writer {
 
   // Hashes count bytes from at, into the file when given; false when the
   // source gave fewer.
-  bool Copy(std::uint64_t& at, std::uint64_t count, footage::Sha256& hash, OutputFile* to) {
+  const Tovi::Reader& Source(const Found& f) const { return f.area ? *f.area->reader : source_; }
+
+  bool Copy(const Tovi::Reader& source, std::uint64_t& at, std::uint64_t count, footage::Sha256& hash,
+            OutputFile* to) {
     while (count > 0) {
       const std::span<std::uint8_t> into = to ? to->Room() : std::span<std::uint8_t>(piece_);
       const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, into.size()));
-      const std::size_t got = source_.ReadAt(at, into.data(), want);
+      const std::size_t got = source.ReadAt(at, into.data(), want);
       hash.Update(into.data(), got);
       if (to && !to->Commit(got)) failed_ = true;
       at += got;
@@ -166,11 +201,14 @@ class Writer {
     if (write && fields.videoSize > 0) row.output = stem + "." + fields.extension;
     footage::Sha256 hash;
     std::uint64_t at = fields.payloadStart;
-    bool whole = Copy(at, fields.infoBytes, hash, nullptr);
-    whole = whole && Copy(at, fields.FrameBytes(), hash,
+    const Tovi::Reader& source = Source(f);
+    bool whole = Copy(source, at, fields.infoBytes, hash, nullptr);
+    whole = whole && Copy(source, at, fields.FrameBytes(), hash,
                           write && fields.videoSize > 0 ? Output(row.output) : nullptr);
-    whole = whole && Copy(at, fields.audioSize, hash, write && fields.audioSize > 0 ? Output(stem + ".audio.bin") : nullptr);
-    whole = whole && Copy(at, fields.metaSize, hash, write && fields.metaSize > 0 ? Output(stem + ".meta.bin") : nullptr);
+    whole = whole && Copy(source, at, fields.audioSize, hash,
+                          write && fields.audioSize > 0 ? Output(stem + ".audio.bin") : nullptr);
+    whole = whole && Copy(source, at, fields.metaSize, hash,
+                          write && fields.metaSize > 0 ? Output(stem + ".meta.bin") : nullptr);
     if (failed_) return;
     row.sha256 = hash.HexDigest();
     if (!whole) {
@@ -198,9 +236,10 @@ class Writer {
     t.last = std::max(t.last, f.fields.time);
   }
 
-  void Line(const ManifestRow& row, const CarvedChunk& chunk) {
+  void Line(const ManifestRow& row, const Found& f) {
     std::string line = footage::ManifestLine(row, false, nullptr, false, request_.clock);
-    line.insert(line.size() - 1, "," + std::to_string(chunk.offset) + "," + std::string(FoundByText(chunk.foundBy)));
+    line.insert(line.size() - 1,
+                "," + std::to_string(f.sourceOffset) + "," + std::string(FoundByText(f.chunk.foundBy)));
     if (!manifest_->Write(line.data(), line.size())) failed_ = true;
   }
 
@@ -219,18 +258,39 @@ class Writer {
   std::vector<std::uint8_t> piece_ = std::vector<std::uint8_t>(kCopyPiece);
 };
 
+// What was scanned, as the report says it.
+struct Scope {
+  bool areas = false;        // a volume whose filesystem opened: its deleted files first
+  bool unallocated = false;  // then its free runs; else the whole source
+  std::string filesystem;
+};
+
 std::string ReportText(const RecoverRequest& request, const RecoverSummary& summary, std::uint64_t sourceSize,
-                       const std::vector<OutputFolder::Written>& outputs) {
+                       const Scope& scope, const std::vector<OutputFolder::Written>& outputs) {
   std::ostringstream r;
   r << "Merovin footage recovery\n\n";
   r << "Source: " << request.source << " (" << sourceSize << " bytes, read only)\n";
-  r << "Scanned: " << summary.scanned << " bytes, from start to end";
+  r << "Scanned: " << summary.scanned << " bytes";
+  if (scope.areas)
+    r << ": the content of " << summary.deletedFiles << " deleted files that the " << scope.filesystem
+      << " filesystem still names (where no live file took their blocks), then "
+      << (scope.unallocated ? "its unallocated space, " + std::to_string(summary.freeRuns) + " runs of free blocks, "
+                                  "each on its own"
+                            : std::string("the whole volume from start to end"));
+  else
+    r << ", from start to end";
   if (summary.unreadable) r << "; " << summary.unreadable << " bytes could not be read";
   r << "\n";
+  if (summary.duplicates)
+    r << "Found again in free space: " << summary.duplicates << " chunks of the deleted files, taken once\n";
+  if (scope.areas && !scope.unallocated)
+    r << "Left out: " << summary.leftOut << " chunks lying in blocks a live file uses (files the filesystem "
+      << "still lists; give such a file itself as the source to carve it)\n";
   if (!request.stream.empty()) r << "Stream: " << request.stream << "\n";
   if (request.from) r << "From: " << request.clock.Iso(*request.from) << "\n";
   if (request.to) r << "To: " << request.clock.Iso(*request.to) << "\n";
-  r << "\nHow chunks were found: carved-block (a data file's block header led to its run), "
+  r << "\nHow chunks were found: deleted-file (in a deleted file that the filesystem still names; manifest.csv gives "
+       "its path), carved-block (a data file's block header led to its run), "
        "carved-chunk (found without a header; its stream is its node's AvId, the stream index is not known).\n"
        "A chunk was taken only when its node, stream infos and payloads lay in the source as one run of bytes and "
        "the node behind it named it, or it said itself that it was the last of its block.\n";
@@ -259,9 +319,18 @@ RecoverSummary RecoverFootage(const RecoverRequest& request, const CarveProgress
   std::optional<footage::StreamPattern> pattern;
   if (!request.stream.empty() && !(pattern = footage::ParseStreamPattern(request.stream)))
     return Failed(RecoverStatus::BadStream, "--stream: \"" + request.stream + "\" names no stream");
-  const ScanSource scan = OpenScanSource(request.source);
+  ScanSource scan = OpenScanSource(request.source);
   if (!scan.reader) return Failed(RecoverStatus::SourceUnreadable, "cannot read " + request.source + ": " + scan.error);
   const Tovi::Reader* reader = scan.reader.get();
+  if (!scan.volume && request.scan == ScanScope::Unallocated)
+    return Failed(RecoverStatus::BadScan, "--scan unallocated: " + request.source +
+                                              " is a file, not a disk image's volume: it has no unallocated space; "
+                                              "--scan all, its default, scans the whole file");
+  const Scope scope{scan.areas != nullptr, scan.volume && request.scan != ScanScope::All, scan.filesystem};
+  if (scope.unallocated && !scope.areas)
+    return Failed(RecoverStatus::BadScan, "--scan unallocated: no filesystem of " + request.source +
+                                              " opens, so its unallocated space is not known; --scan all scans "
+                                              "the whole volume");
 
   OutputFolder out;
   std::string message;
@@ -272,12 +341,38 @@ RecoverSummary RecoverFootage(const RecoverRequest& request, const CarveProgress
     default: return Failed(RecoverStatus::OutputInvalid, message);
   }
 
-  Gather gather(request, pattern);
-  const CarveResult carved = Carve(*reader, gather, progress, cancel);
   RecoverSummary summary;
-  summary.scanned = carved.scanned;
-  summary.unreadable = carved.unreadable;
-  if (carved.cancelled) summary.status = RecoverStatus::Cancelled;
+  Gather gather(request, pattern, summary);
+  const std::uint64_t total = reader->Size();
+  auto carve = [&](const Tovi::Reader& from) {
+    const std::uint64_t before = summary.scanned;
+    CarveProgressFn told;
+    if (progress)
+      told = [&](const CarveProgress& p) { progress({std::min(total, before + p.done), total}); };
+    const CarveResult carved = Carve(from, gather, told, cancel);
+    gather.End(carved);
+    summary.scanned += carved.scanned;
+    summary.unreadable += carved.unreadable;
+    if (carved.cancelled) summary.status = RecoverStatus::Cancelled;
+  };
+  // A volume's deleted files first, so that their chunks keep that name
+  // where free space holds them again; then each run of free blocks on its
+  // own, or the whole volume.
+  if (scope.areas) {
+    ScanArea next;
+    while (summary.status != RecoverStatus::Cancelled && scan.areas->Next(next, scope.unallocated)) {
+      auto area = std::make_shared<const ScanArea>(std::move(next));
+      ++(area->deletedFile.empty() ? summary.freeRuns : summary.deletedFiles);
+      gather.Begin(area, nullptr);
+      carve(*area->reader);
+    }
+  }
+  if (!scope.unallocated && summary.status != RecoverStatus::Cancelled) {
+    gather.Begin(nullptr, scan.areas.get());
+    carve(*reader);
+  }
+  // The free space is less than the volume: the end is told as the end.
+  if (progress && summary.status != RecoverStatus::Cancelled) progress({total, total});
 
   // Each stream's runs, the earliest first; each run in source order.
   std::vector<Found>& found = gather.found;
@@ -292,9 +387,9 @@ RecoverSummary RecoverFootage(const RecoverRequest& request, const CarveProgress
     if (ta != tb) return ta < tb;
     return a->chunk.run < b->chunk.run;
   });
-  std::map<std::uint64_t, bool> blocks;
+  std::set<std::pair<const ScanArea*, std::uint64_t>> blocks;
   for (const Found& f : found)
-    if (f.chunk.block) blocks[f.chunk.blockOffset] = true;
+    if (f.chunk.block) blocks.emplace(f.area.get(), f.chunk.blockOffset);
   summary.blocks = blocks.size();
 
   // A run goes on in the next one of its stream when that one's block
@@ -315,7 +410,7 @@ RecoverSummary RecoverFootage(const RecoverRequest& request, const CarveProgress
   }
   for (auto& [name, tally] : writer.tallies_) summary.streams.push_back(tally);
   ok = out.CloseAll() && ok;
-  ok = ok && out.WriteText(footage::kReportName, ReportText(request, summary, reader->Size(), out.Files()));
+  ok = ok && out.WriteText(footage::kReportName, ReportText(request, summary, reader->Size(), scope, out.Files()));
   ok = out.Finish() && ok;
   for (const OutputFolder::Written& w : out.Files()) summary.files.push_back(w.name);
   if (!ok) {
@@ -330,6 +425,8 @@ std::string RecoverSummaryText(const RecoverSummary& s, const std::string& outDi
   out << "scanned: " << s.scanned << " bytes\n";
   out << "recovered: " << s.chunks << " chunks, " << s.bytes << " payload bytes, " << s.blocks << " block headers\n";
   if (s.skipped) out << "skipped: " << s.skipped << " chunks (see manifest.csv)\n";
+  if (s.deletedFiles) out << "deleted files scanned: " << s.deletedFiles << "\n";
+  if (s.leftOut) out << "left out: " << s.leftOut << " chunks in blocks a live file uses\n";
   for (const StreamTally& t : s.streams)
     out << "stream " << t.stream << ": " << t.chunks << " chunks, " << FormatIsoTime(t.first, false) << " to "
         << FormatIsoTime(t.last, false) << "\n";

@@ -15,12 +15,18 @@
 
 namespace merovin::recover {
 
+// What of a disk image's volume is scanned: by default its unallocated
+// space (and the deleted files its filesystem still names), every byte with
+// All. A file is always scanned whole.
+enum class ScanScope : std::uint8_t { Default, Unallocated, All };
+
 struct RecoverRequest {
   std::string source;  // a file (on the host or inside a disk image)
   std::string outDir;
   std::string stream;  // empty: every stream; else as the export's --stream
   std::optional<std::int64_t> from, to;  // chunk times, both ends included
   bool force = false;
+  ScanScope scan = ScanScope::Default;
   EvidenceClock clock;
 };
 
@@ -29,6 +35,7 @@ enum class RecoverStatus : std::uint8_t {
   Cancelled,
   SourceUnreadable,  // the source is no file that opens
   BadStream,         // the stream text names no stream
+  BadScan,           // the scope asked means nothing for the source
   OutputExists,      // the output folder holds files and force was not given
   OutputInvalid,     // the output lies inside the source, or is no folder
   WriteFailed,       // an output file could not be written
@@ -49,6 +56,10 @@ struct RecoverSummary {
   std::uint64_t blocks = 0;   // block headers that led to chunks
   std::uint64_t scanned = 0;  // bytes of the source scanned
   std::uint64_t unreadable = 0;
+  std::uint64_t deletedFiles = 0;  // deleted files whose content was scanned
+  std::uint64_t freeRuns = 0;      // runs of unallocated blocks scanned
+  std::uint64_t leftOut = 0;       // chunks left out: they lie in blocks a live file uses
+  std::uint64_t duplicates = 0;    // chunks found again in free space, taken once as deleted-file
   std::vector<StreamTally> streams;  // in stream text order
   std::vector<std::string> files;    // written, in the output folder
 };
