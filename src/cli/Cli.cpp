@@ -14,6 +14,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/ImagesCommand.h"
 #include "cli/Printers.h"
+#include "cli/ReportCommand.h"
 #include "cli/TimelineCommand.h"
 #ifdef MEROVIN_IMAGES
 #include "image/Images.h"
@@ -123,6 +124,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const CLI::App* imagesCommand = AddImagesCommand(app, imagesOptions);
   DiffOptions diffOptions;
   const CLI::App* diffCommand = AddDiffCommand(app, diffOptions);
+  ReportOptions reportOptions;
+  const CLI::App* reportCommand = AddReportCommand(app, reportOptions);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -137,6 +140,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (check->parsed()) return RunCheck(checkOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   if (timelineCommand->parsed()) return RunTimeline(timelineArgs, out, err);
   if (diffCommand->parsed()) return RunDiff(diffOptions, out, err);
+  if (reportCommand->parsed()) {
+    reportOptions.version = kVersion;
+    reportOptions.args.assign(1, kProgram);
+    reportOptions.args.insert(reportOptions.args.end(), args.begin(), args.end());
+    return RunReport(reportOptions, out, err);
+  }
   if (imagesCommand->parsed())
     return RunImages(imagesOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   return Show(options, out, err);
