@@ -48,8 +48,14 @@ class ReportCli : public ::testing::Test {
 };
 
 TEST_F(ReportCli, HoldsEveryFilesHashAndTheFindingsAndStandsAlone) {
-  // A file whose name would open markup, and case fields that would too.
-  db.Write("Database/<script>alert(1)</script>.txt", {'x'});
+  // A file whose name would open markup (Windows allows no "<" in a name:
+  // an entity there), and case fields that would too.
+#ifdef _WIN32
+  const std::string hostile = "&lt;script&gt;alert(1).txt", escaped = "&amp;lt;script&amp;gt;alert(1).txt";
+#else
+  const std::string hostile = "<script>alert(1)</script>.txt", escaped = "&lt;script&gt;alert(1)&lt;/script&gt;.txt";
+#endif
+  db.Write("Database/" + hostile, {'x'});
   const auto before = Tree(db.Path());
   const std::string html = out.Join("report.html");
   const CliRun r = RunCliIn({"report", db.Path(), html, "--case", "Case <7> & \"8\"", "--examiner", "A'B"});
@@ -74,7 +80,7 @@ TEST_F(ReportCli, HoldsEveryFilesHashAndTheFindingsAndStandsAlone) {
     EXPECT_TRUE(Holds(text, f["check"].get<std::string>())) << f;
   }
 
-  EXPECT_TRUE(Holds(text, "&lt;script&gt;alert(1)&lt;/script&gt;.txt"));
+  EXPECT_TRUE(Holds(text, escaped));
   EXPECT_TRUE(Holds(text, "Case &lt;7&gt; &amp; &quot;8&quot;"));
   EXPECT_TRUE(Holds(text, "A&#39;B"));
   for (const char* outside : {"<script", "http:", "https:", " src=", "href=", "@import"})
