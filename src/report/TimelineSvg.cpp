@@ -18,6 +18,9 @@ constexpr int kLineHeight = kSvgFontSize + 3;
 // The width of a character of the font, as a reader's font will about give
 // it: SVG has no metrics at writing time, so widths are estimated.
 constexpr int kCharWidth = 7;
+// The window tints the bars above damaged time with a dotted red; here a
+// light red over them.
+constexpr Rgb kDamageTint{timeline::kDamageRgb.r, timeline::kDamageRgb.g, timeline::kDamageRgb.b, 90};
 
 std::size_t Characters(const std::string& text) {
   std::size_t n = 0;
@@ -72,6 +75,19 @@ class Svg {
             "\"" + (color.a != 255 ? " stroke-opacity=\"" + std::to_string(color.a / 255.0).substr(0, 5) + "\"" : "") +
             "/>\n";
   }
+  // Diagonal lines 6 pixels apart across the rectangle, as the window
+  // hatches overlaps; drawn as lines, for SVG renderers without patterns.
+  void Hatch(int x, int y, int w, int h) {
+    std::string d;
+    for (int start = -h; start < w; start += 6) {
+      // The line from (x + start, y + h) up to (x + start + h, y), cut to [x, x + w].
+      const int from = std::max(start, 0), to = std::min(start + h, w);
+      if (from >= to) continue;
+      d += "M" + std::to_string(x + from) + "," + std::to_string(y + h - (from - start)) + "L" +
+           std::to_string(x + to) + "," + std::to_string(y + h - (to - start));
+    }
+    if (!d.empty()) out_ += "<path d=\"" + d + "\" stroke=\"" + Color(timeline::kOverlapRgb) + "\" stroke-width=\"1\"/>\n";
+  }
   // y is the text's middle.
   void Text(int x, int y, const std::string& text, bool bold = false) {
     out_ += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" dominant-baseline=\"central\"" +
@@ -91,7 +107,7 @@ void DrawLane(Svg& svg, const PictureGeometry& g, const timeline::TimeScale& sca
   for (const PixelRun& run : lane.blocks.Runs(scale, timeline::RecordingRank))
     svg.Rect(left + run.x0, blocksTop, run.x1 - run.x0 + 1, blocksHeight, Color(timeline::KindRgb(run.kind)));
   for (const PixelRun& run : lane.overlaps.Runs(scale, timeline::SameRank)) {
-    svg.Rect(left + run.x0, blocksTop, run.x1 - run.x0 + 1, blocksHeight, "url(#overlap)");
+    svg.Hatch(left + run.x0, blocksTop, run.x1 - run.x0 + 1, blocksHeight);
     svg.Rect(left + run.x0, blocksTop - 2, run.x1 - run.x0 + 1, 2, Color(timeline::kOverlapRgb));
   }
   // Events: marks at least three pixels wide, so that a short one shows.
@@ -107,7 +123,7 @@ void DrawLane(Svg& svg, const PictureGeometry& g, const timeline::TimeScale& sca
     const int width = std::max(3, run.x1 - run.x0 + 1);
     svg.Rect(left + run.x0, damagedTop, width, damagedHeight, Color(timeline::kDamageRgb));
     // The bars above the damage are tinted too, so that it shows at a glance.
-    svg.Rect(left + run.x0, blocksTop, width, blocksHeight, "url(#damaged)");
+    svg.Rect(left + run.x0, blocksTop, width, blocksHeight, Color(kDamageTint));
   }
   const std::size_t fits = static_cast<std::size_t>(std::max(0, g.labelWidth - 12) / kCharWidth);
   svg.Text(6, top + g.laneHeight / 2, Elided(lane.text, fits));
@@ -136,15 +152,17 @@ void DrawLegend(Svg& svg, const PictureGeometry& g, int height) {
   const int box = kLineHeight * 2 / 3;
   svg.Text(6, middle, timeline::kLegendTitle);
   int x = g.labelWidth;
+  // A swatch without a fill is the overlaps' hatch.
   auto entry = [&](const std::string& text, const std::string& fill) {
-    svg.Rect(x, top + (g.legendHeight - box) / 2, box * 2, box, fill);
+    if (fill.empty()) svg.Hatch(x, top + (g.legendHeight - box) / 2, box * 2, box);
+    else svg.Rect(x, top + (g.legendHeight - box) / 2, box * 2, box, fill);
     x += box * 2 + kCharWidth;
     svg.Text(x, middle, text);
     x += TextWidth(text) + kLineHeight;
   };
   for (const timeline::LegendEntry& e : timeline::kLegendKinds) entry(e.text, Color(timeline::KindRgb(e.recType)));
   entry(timeline::kLegendDamaged, Color(timeline::kDamageRgb));
-  entry(timeline::kLegendOverlap, "url(#overlap)");
+  entry(timeline::kLegendOverlap, {});
 }
 
 }  // namespace
@@ -159,11 +177,7 @@ std::string TimelineSvg(const std::vector<timeline::Lane>& lanes, int width) {
   svg.Out() = "<svg class=\"timeline\" width=\"" + std::to_string(width) +
               "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
               std::to_string(height) + "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"" +
-              std::to_string(kSvgFontSize) + "\" fill=\"" + Color(timeline::kAxisTextRgb) + "\">\n" +
-              "<defs><pattern id=\"overlap\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\">"
-              "<path d=\"M0,6 L6,0\" stroke=\"" + Color(timeline::kOverlapRgb) + "\" stroke-width=\"1\"/></pattern>"
-              "<pattern id=\"damaged\" width=\"3\" height=\"3\" patternUnits=\"userSpaceOnUse\">"
-              "<rect width=\"1\" height=\"1\" fill=\"" + Color(timeline::kDamageRgb) + "\"/></pattern></defs>\n";
+              std::to_string(kSvgFontSize) + "\" fill=\"" + Color(timeline::kAxisTextRgb) + "\">\n";
   svg.Rect(0, 0, width, height, "#ffffff");
   if (lanes.empty()) {
     svg.Text(width / 2 - TextWidth("No recorded time") / 2, height / 2, "No recorded time");
