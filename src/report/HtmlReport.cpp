@@ -11,7 +11,6 @@
 namespace merovin::report {
 namespace {
 
-constexpr int kPictureWidth = 960;
 
 constexpr const char* kStyle = R"(
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10.5pt; color: #111; margin: 2em; }
@@ -47,9 +46,16 @@ class Html {
   // (aligned right), "\x01h" a hash or path (monospace), "\x01t" a time
   // (never broken), "\x01r"/"\x01w"
   // an error or warning.
-  void Table(std::initializer_list<const char*> head, const std::vector<std::vector<std::string>>& rows) {
-    out_ += "<table><thead><tr>";
-    for (const char* h : head) out_ += std::string("<th>") + h + "</th>";
+  // Widths (when given) are shares of the page, one per column: a long
+  // path or hash then wraps in its own column instead of squeezing others.
+  void Table(std::initializer_list<const char*> head, const std::vector<std::vector<std::string>>& rows,
+             std::initializer_list<const char*> widths = {}) {
+    out_ += widths.size() ? "<table width=\"100%\"><thead><tr>" : "<table><thead><tr>";
+    const char* const* width = widths.begin();
+    for (const char* h : head) {
+      out_ += width != widths.end() ? std::string("<th width=\"") + *width++ + "\">" : std::string("<th>");
+      out_ += std::string(h) + "</th>";
+    }
     out_ += "</tr></thead><tbody>\n";
     for (const std::vector<std::string>& row : rows) {
       out_ += "<tr>";
@@ -132,9 +138,9 @@ void SourceSection(Html& h, const Report& r) {
   if (s.filesCut) h.Element("p", "More files lie in the tree than are listed here.", "warning");
   std::vector<std::vector<std::string>> rows;
   for (const FileEntry& f : s.files)
-    rows.push_back({Mono(f.path), Number(f.size), "\x01t" + HostTime(r, f.modified),
+    rows.push_back({Mono(f.path), Number(f.size), HostTime(r, f.modified),
                     f.sha256.empty() ? "\x01r" "not read: " + f.error : Mono(f.sha256) + (f.deleted ? " (deleted)" : "")});
-  h.Table({"File", "Bytes", "Modified", "SHA-256"}, rows);
+  h.Table({"File", "Bytes", "Modified", "SHA-256"}, rows, {"38%", "9%", "23%", "30%"});
 }
 
 void DatabaseSection(Html& h, const Report& r) {
@@ -182,10 +188,11 @@ void CheckSection(Html& h, const Report& r) {
     rows.push_back({mark + std::string(severity), std::string(f.check), Mono(f.file),
                     f.offset ? Number(*f.offset) : "", f.blockId ? FormatBlockId(*f.blockId) : "", f.message});
   }
-  if (!rows.empty()) h.Table({"Severity", "Check", "File", "Offset", "Block", "Message"}, rows);
+  if (!rows.empty())
+    h.Table({"Severity", "Check", "File", "Offset", "Block", "Message"}, rows, {"8%", "15%", "25%", "8%", "8%", "36%"});
 }
 
-void TimelineSection(Html& h, const Report& r) {
+void TimelineSection(Html& h, const Report& r, std::string_view pictureMark) {
   h.Element("h2", "Timeline");
   std::vector<std::vector<std::string>> rows;
   for (const StreamTimes& t : r.streams) {
@@ -201,7 +208,8 @@ void TimelineSection(Html& h, const Report& r) {
   h.Element("p", "Missing: gaps of more than one second between recorded time. Damaged: recorded time whose "
                  "footage cannot be read back. The axis below is in the local time of the machine that made the "
                  "report.");
-  h.Raw(TimelineSvg(r.lanes, kPictureWidth));
+  if (pictureMark.empty()) h.Raw(TimelineSvg(r.lanes, kPictureWidth));
+  else h.Element("p", std::string(pictureMark));
 }
 
 void ExportSection(Html& h, const ExportInfo& e) {
@@ -224,7 +232,7 @@ void ExportSection(Html& h, const ExportInfo& e) {
 
 }  // namespace
 
-std::string HtmlReport(const Report& r) {
+std::string HtmlReport(const Report& r, std::string_view pictureMark) {
   Html h;
   h.Raw("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
   h.Raw(Escape("Report: " + r.source.root) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n");
@@ -234,7 +242,7 @@ std::string HtmlReport(const Report& r) {
   SourceSection(h, r);
   DatabaseSection(h, r);
   CheckSection(h, r);
-  TimelineSection(h, r);
+  TimelineSection(h, r, pictureMark);
   if (r.exported) ExportSection(h, *r.exported);
   h.Raw("</body>\n</html>\n");
   return std::move(h.Out());
