@@ -110,8 +110,7 @@ TEST_F(ReportCli, RefusesWhatItMustNotWrite) {
       {db.Join("Database/report.html"), 2, "inside the database"},
       {db.Join("report.html"), 2, "inside the database"},
       {out.Join("there.html"), 2, "exists (--force"},
-      {out.Join("report.pdf"), 2, "writes no PDF"},
-      {out.Join("report.txt"), 2, "must end in .html"},
+      {out.Join("report.txt"), 2, "must end in .html or .pdf"},
       {out.Join("no/such/folder/report.html"), 1, "No such file or directory"},
   };
   const auto before = Tree(db.Path());

@@ -11,6 +11,9 @@
 #include "database/Location.h"
 #include "report/HtmlReport.h"
 #include "report/Report.h"
+#ifdef MEROVIN_PDF
+#include "report/pdf/PdfReport.h"
+#endif
 #include "source/Containers.h"
 #include "source/Source.h"
 
@@ -73,7 +76,7 @@ CLI::App* AddReportCommand(CLI::App& app, ReportOptions& options) {
       "report", "Write one document of the database at PATH to hand on: case, sources and their SHA-256, blocks, "
                 "check findings, timeline, and an export's hashes");
   cmd->add_option("PATH", options.path, "Any path inside the database (as for check)")->required();
-  cmd->add_option("OUT", options.out, "The report to write: OUT.html (OUT.pdf needs the desktop build)")->required();
+  cmd->add_option("OUT", options.out, "The report to write: OUT.html, or OUT.pdf where merovin-cli was built with Qt")->required();
   cmd->add_option("--case", options.caseText, "The case's name or number")->type_name("TEXT");
   cmd->add_option("--examiner", options.examiner, "Who made the report")->type_name("TEXT");
   cmd->add_option("--notes", options.notesFile, "A text file whose words go into the report as notes")
@@ -90,7 +93,7 @@ CLI::App* AddReportCommand(CLI::App& app, ReportOptions& options) {
       "link out; it prints on A4. Nothing is written into the database: an OUT inside its root is refused.\n"
       "\nExit status: 0 the report was written and the check found no error; 1 it was written but the check found "
       "errors or the export does not verify, or it could not be written (the file and the system's reason are "
-      "given); 2 bad usage (an OUT that exists without --force, inside the database, not .html; a bad "
+      "given); 2 bad usage (an OUT that exists without --force, inside the database, not .html or .pdf; a bad "
       "--clock-offset; an unreadable --notes); 3 no database at PATH.");
   return cmd;
 }
@@ -98,14 +101,17 @@ CLI::App* AddReportCommand(CLI::App& app, ReportOptions& options) {
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
   const std::optional<EvidenceClock> clock = ReadClock(options.clock, kProgram, err);
   if (!clock) return kExitBadUsage;
-  if (EndsWith(options.out, ".pdf")) {
+  const bool pdf = EndsWith(options.out, ".pdf");
+#ifndef MEROVIN_PDF
+  if (pdf) {
     err << kProgram << ": " << options.out
         << ": this merovin-cli writes no PDF (that needs Qt's PDF writer); write OUT.html and print it to PDF "
            "from a browser\n";
     return kExitBadUsage;
   }
-  if (!EndsWith(options.out, ".html") && !EndsWith(options.out, ".htm")) {
-    err << kProgram << ": " << options.out << ": OUT must end in .html\n";
+#endif
+  if (!pdf && !EndsWith(options.out, ".html") && !EndsWith(options.out, ".htm")) {
+    err << kProgram << ": " << options.out << ": OUT must end in .html or .pdf\n";
     return kExitBadUsage;
   }
   const std::optional<db::Tree> tree = db::Tree::Open(options.path);
@@ -133,7 +139,18 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
   gather.clock = *clock;
   gather.jobs = options.jobs;
   const report::Report r = report::Gather(*tree, gather);
-  if (!WriteFile(options.out, report::HtmlReport(r), err)) return kExitReportFound;
+  if (pdf) {
+#ifdef MEROVIN_PDF
+    std::string error;
+    if (!report::WritePdf(r, options.out, error)) {
+      err << kProgram << ": " << options.out << ": " << error << " (not written)\n";
+      std::remove(options.out.c_str());
+      return kExitReportFound;
+    }
+#endif
+  } else if (!WriteFile(options.out, report::HtmlReport(r), err)) {
+    return kExitReportFound;
+  }
   const bool exportBad = r.exported && !r.exported->Verified();
   out << "report of " << tree->root << " written to " << options.out << ": " << r.source.files.size()
       << " files hashed, " << r.check.errors << " errors, " << r.check.warnings << " warnings";
