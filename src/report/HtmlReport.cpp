@@ -35,6 +35,10 @@ svg.timeline { max-width: 100%; height: auto; }
 }
 )";
 
+// A database of a million blocks would give a report of hundreds of
+// megabytes: its block list stops here (the timeline and the check cover all).
+constexpr std::size_t kMaxListedBlocks = 20000;
+
 class Html {
  public:
   void Raw(const std::string& text) { out_ += text; }
@@ -154,8 +158,14 @@ void DatabaseSection(Html& h, const Report& r) {
   h.Table({"Type folder", "Blocks", "Streams"}, types);
   h.Element("h3", "Blocks");
   std::vector<std::vector<std::string>> blocks;
+  std::size_t all = 0;
+  for (const db::Database* d : r.types) all += d->Blocks().size();
+  if (all > kMaxListedBlocks)
+    h.Element("p", "Only the first " + std::to_string(kMaxListedBlocks) + " of " + std::to_string(all) +
+                       " block records are listed; the timeline above the check and the timeline cover them all.", "warning");
   for (const db::Database* d : r.types) {
     for (const db::SchemaEntry& b : d->Blocks()) {
+      if (blocks.size() >= kMaxListedBlocks) break;
       std::vector<std::string> row = {FormatBlockId(b.id), FormatStreamId(b.stream.guid, b.stream.index),
                                       r.clock.Text(b.startTime), r.clock.Text(b.endTime),
                                       timeline::KindsText(b.recType)};

@@ -1,7 +1,6 @@
 #include "report/Report.h"
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
