@@ -17,6 +17,8 @@ packages=(
   e2fsprogs dosfstools mtools fdisk ntfs-3g wimtools ewf-tools
   pybind11-dev python3-dev python3-pytest python3-pandas  # the Python module and its tests (to_pandas)
   python3-matplotlib mypy  # the module's example (timeline_plot.py) and its stubs' check
+  chromium  # a headless browser to look at the HTML report as a reader (and a printer) sees it
+  poppler-utils  # pdftotext reads the report's PDF in its test
 )
 packages+=("$@")
 if [[ "${MEROVIN_WITH_X:-0}" == 1 ]]; then

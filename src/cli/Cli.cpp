@@ -15,6 +15,7 @@
 #include "cli/RecoverCommand.h"
 #include "cli/ImagesCommand.h"
 #include "cli/Printers.h"
+#include "cli/ReportCommand.h"
 #include "cli/TimelineCommand.h"
 #include "cli/WatchCommand.h"
 #ifdef MEROVIN_IMAGES
@@ -129,6 +130,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const CLI::App* watchCommand = AddWatchCommand(app, watchOptions);
   RecoverOptions recoverOptions;
   const CLI::App* recoverCommand = AddRecoverCommand(app, recoverOptions);
+  ReportOptions reportOptions;
+  const CLI::App* reportCommand = AddReportCommand(app, reportOptions);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -146,6 +149,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (watchCommand->parsed()) return RunWatch(watchOptions, out, err);
   if (recoverCommand->parsed())
     return RunRecover(recoverOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
+  if (reportCommand->parsed()) {
+    reportOptions.version = kVersion;
+    reportOptions.args.assign(1, kProgram);
+    reportOptions.args.insert(reportOptions.args.end(), args.begin(), args.end());
+    return RunReport(reportOptions, out, err);
+  }
   if (imagesCommand->parsed())
     return RunImages(imagesOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
   return Show(options, out, err);

@@ -13,23 +13,19 @@ namespace {
 using timeline::Lane;
 using timeline::PixelRun;
 
-// A lane's bands as fractions of its height.
-struct BandSpan {
-  double top, bottom;
-};
-constexpr BandSpan kEventsBand{0.08, 0.26};
-constexpr BandSpan kBlocksBand{0.30, 0.74};
-constexpr BandSpan kDamagedBand{0.78, 0.92};
+using timeline::BandHeight;
+using timeline::BandSpan;
+using timeline::BandTop;
+using timeline::kBlocksBand;
+using timeline::kDamagedBand;
+using timeline::kEventsBand;
 
-int BandTop(const TimelineGeometry& g, BandSpan band) { return static_cast<int>(g.laneHeight * band.top); }
-int BandHeight(const TimelineGeometry& g, BandSpan band) {
-  return std::max(2, static_cast<int>(g.laneHeight * band.bottom) - BandTop(g, band));
-}
+QColor ToColor(timeline::Rgb c) { return QColor(c.r, c.g, c.b, c.a); }
 
-const QColor kLaneShade(246, 247, 250);
-const QColor kGrid(0, 0, 40, 28);  // drawn over the bars, so it must let them show
-const QColor kAxisText(60, 60, 60);
-const QColor kOverlapHatch(20, 20, 20);
+const QColor kLaneShade = ToColor(timeline::kLaneShadeRgb);
+const QColor kGrid = ToColor(timeline::kGridRgb);
+const QColor kAxisText = ToColor(timeline::kAxisTextRgb);
+const QColor kOverlapHatch = ToColor(timeline::kOverlapRgb);
 
 void FillRuns(QPainter& painter, const std::vector<PixelRun>& runs, int left, int top, int height, auto colorOf) {
   for (const PixelRun& run : runs)
@@ -114,19 +110,16 @@ void PaintLegend(QPainter& painter, const TimelineGeometry& g, QSize size) {
     QString text;
     QBrush brush;
   };
-  const Entry entries[] = {
-      {QStringLiteral("normal"), KindColor(records::kRecNormal)},
-      {QStringLiteral("motion"), KindColor(records::kRecMotion)},
-      {QStringLiteral("alarm"), KindColor(records::kRecAlarm)},
-      {QStringLiteral("other kind"), KindColor(0)},
-      {QStringLiteral("damaged"), DamageColor()},
-      {QStringLiteral("overlap"), QBrush(kOverlapHatch, Qt::BDiagPattern)},
-  };
+  std::vector<Entry> entries;
+  for (const timeline::LegendEntry& e : timeline::kLegendKinds)
+    entries.push_back({QString::fromLatin1(e.text), KindColor(e.recType)});
+  entries.push_back({QString::fromLatin1(timeline::kLegendDamaged), DamageColor()});
+  entries.push_back({QString::fromLatin1(timeline::kLegendOverlap), QBrush(kOverlapHatch, Qt::BDiagPattern)});
   const int top = size.height() - g.legendHeight;
   const int box = metrics.height() * 2 / 3;
   int x = g.labelWidth;
   painter.setPen(kAxisText);
-  painter.drawText(QRect(6, top, g.labelWidth - 12, g.legendHeight), Qt::AlignVCenter, QStringLiteral("Bars and marks:"));
+  painter.drawText(QRect(6, top, g.labelWidth - 12, g.legendHeight), Qt::AlignVCenter, QString::fromLatin1(timeline::kLegendTitle));
   for (const Entry& e : entries) {
     const QRect swatch(x, top + (g.legendHeight - box) / 2, box * 2, box);
     painter.fillRect(swatch, e.brush);
@@ -142,20 +135,16 @@ void PaintLegend(QPainter& painter, const TimelineGeometry& g, QSize size) {
 }  // namespace
 
 TimelineGeometry TimelineGeometry::For(const QFontMetrics& metrics, const std::vector<Lane>& lanes, int width) {
-  TimelineGeometry g;
-  int text = metrics.horizontalAdvance(QStringLiteral("Bars and marks:"));
+  int text = metrics.horizontalAdvance(QString::fromLatin1(timeline::kLegendTitle));
   for (const Lane& lane : lanes) text = std::max(text, metrics.horizontalAdvance(QString::fromStdString(lane.text)));
-  // Labels take what they need, up to a third of the width.
-  g.labelWidth = std::clamp(text + 12, 8 * metrics.height(), std::max(8 * metrics.height(), width / 3));
-  g.axisHeight = metrics.height() * 2 + 4;
-  g.laneHeight = metrics.height() * 3;
-  g.legendHeight = metrics.height() + 10;
+  TimelineGeometry g;
+  static_cast<timeline::PictureGeometry&>(g) = timeline::PictureGeometry::For(metrics.height(), text, width);
   return g;
 }
 
 QRect TimelineGeometry::PlotRect(QSize size) const {
-  return QRect(labelWidth, axisHeight, std::max(1, size.width() - labelWidth - 1),
-               std::max(1, size.height() - axisHeight - legendHeight));
+  const Rect r = PictureGeometry::PlotRect(size.width(), size.height());
+  return QRect(r.left, r.top, r.width, r.height);
 }
 
 LaneBand BandAt(const TimelineGeometry& g, int y) {
@@ -191,15 +180,8 @@ void PaintTimeline(QPainter& painter, const TimelineScene& scene, QSize size) {
   PaintLegend(painter, scene.geometry, size);
 }
 
-QColor KindColor(std::uint32_t recType) {
-  switch (recType) {
-    case records::kRecNormal: return QColor(74, 127, 193);
-    case records::kRecMotion: return QColor(232, 163, 23);
-    case records::kRecAlarm: return QColor(142, 68, 173);
-    default: return QColor(127, 140, 141);
-  }
-}
+QColor KindColor(std::uint32_t recType) { return ToColor(timeline::KindRgb(recType)); }
 
-QColor DamageColor() { return QColor(229, 57, 53); }
+QColor DamageColor() { return ToColor(timeline::kDamageRgb); }
 
 }  // namespace merovin::ui

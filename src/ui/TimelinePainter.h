@@ -12,24 +12,20 @@
 #include <vector>
 
 #include "timeline/Lanes.h"
+#include "timeline/Picture.h"
 
 class QPainter;
 class QFontMetrics;
 
 namespace merovin::ui {
 
-// Where the parts of the picture lie, from the font.
-struct TimelineGeometry {
-  int labelWidth = 160;
-  int axisHeight = 36;
-  int laneHeight = 48;
-  int legendHeight = 24;
-
+// Where the parts of the picture lie, from the font: the layout that the
+// report's SVG draws by too (timeline/Picture.h), in Qt's terms.
+struct TimelineGeometry : timeline::PictureGeometry {
   static TimelineGeometry For(const QFontMetrics& metrics, const std::vector<timeline::Lane>& lanes, int width);
   // The lanes' plot area within a picture of `size`: right of the labels,
   // between axis and legend.
   QRect PlotRect(QSize size) const;
-  int LanesHeight(std::size_t lanes) const { return laneHeight * static_cast<int>(lanes); }
 };
 
 // The bands of a lane, relative to its top.
