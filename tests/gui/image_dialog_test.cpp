@@ -6,11 +6,14 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "GuiTest.h"
 #include "ui/CheckWindow.h"
+#include "ui/ExportWindow.h"
 #include "ui/dialog/ResourceIds.h"
 #include "mkdb/Database.h"
 #include "mkdb/Options.h"
@@ -174,6 +177,23 @@ class ImageDialogTest : public QObject {
       return text.startsWith(QString::fromLatin1(expected)) ? QString() : text;
     };
     QCOMPARE(verified("Verified: the image's media matches its stored MD5"), QString());
+    // Verify Image Before Export: the export's report gives the outcome.
+    TestDlg dlg;
+    dlg.imageToOpen = QString::fromStdString(dir.Join("evidence.E01"));
+    dlg.OnOpenImage();
+    QVERIFY(!dlg.GetController().CurrentPath().empty());
+    dlg.OnCommand(ui::ID_VERIFY_IMAGE_ON_EXPORT);
+    QVERIFY(dlg.Evidence().VerifyImage());
+    dlg.exportFolder = QString::fromStdString(dir.MakeDir("export"));
+    dlg.OnCommand(ui::ID_EXPORT_FOOTAGE);
+    ui::ExportWindow* exported = dlg.LastExportWindow();
+    QVERIFY(exported && QTest::qWaitFor([exported] { return !exported->IsRunning(); }, 60000));
+    QVERIFY(exported->Summary());
+    std::ifstream report(dir.Join("export/report.txt"));
+    const std::string reportText((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    QVERIFY2(reportText.find("stored hash (MD5") != std::string::npos &&
+                 reportText.find(") verified") != std::string::npos,
+             reportText.c_str());
     QCOMPARE(Shell(dir.Path(), "printf U | dd of=evidence.E02 bs=1 seek=300000 conv=notrunc status=none").exitCode, 0);
     QCOMPARE(verified("DOES NOT MATCH"), QString());
 
