@@ -157,6 +157,10 @@ std::string EvidenceClock::Text(std::int64_t recorder) const {
   return text;
 }
 
+std::string ClockOffsetRefusal(std::string_view text) {
+  return "wants '[+|-][D:]HH:MM:SS[.fff]' (true time = recorder time + offset), not '" + std::string(text) + "'";
+}
+
 std::string EvidenceClock::OffsetLine() const {
   if (!offset) return {};
   return "Clock offset: " + FormatClockOffset(*offset) +

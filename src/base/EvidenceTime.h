@@ -31,6 +31,10 @@ std::optional<std::int64_t> ParseClockOffset(std::string_view text);
 // "+00:02:00.000", "-1:00:00:00.250": the sign always, days only from one
 // day on, the fraction as FormatIsoTime's.
 std::string FormatClockOffset(std::int64_t offset);
+// Why text is no clock offset, after the option's or the field's name:
+// "wants '[+|-][D:]HH:MM:SS[.fff]' (true time = recorder time + offset), not
+// 'TEXT'".
+std::string ClockOffsetRefusal(std::string_view text);
 
 // The help text of --clock-offset, one for every command.
 inline constexpr std::string_view kClockOffsetHelp =

@@ -21,8 +21,7 @@ std::optional<EvidenceClock> ReadClock(const ClockArgs& args, std::string_view p
   if (!args.offset) return clock;
   clock.offset = ParseClockOffset(*args.offset);
   if (!clock.offset) {
-    err << program << ": --clock-offset wants '[+|-][D:]HH:MM:SS[.fff]' (true time = recorder time + offset), not '"
-        << *args.offset << "'\n";
+    err << program << ": --clock-offset " << ClockOffsetRefusal(*args.offset) << '\n';
     return std::nullopt;
   }
   return clock;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/ImageHashCheck.h"
 #include "cli/Cli.h"
 #ifdef MEROVIN_IMAGES
 #include "app/ImageListing.h"
@@ -32,11 +33,6 @@ CLI::App* AddImagesCommand(CLI::App& app, ImagesOptions& options) {
 int RunImages(const ImagesOptions&, std::ostream&, std::ostream& err, bool) {
   err << "merovin-cli: this build reads no disk images (it was made without The Sleuth Kit and libewf)\n";
   return kExitBadUsage;
-}
-
-ImageVerification VerifyImageHolding(const std::string& path, std::string_view program, std::ostream& err, bool) {
-  err << program << ": " << path << ": this build reads no disk images, so no image hash is verified\n";
-  return {};
 }
 
 #else
@@ -114,31 +110,16 @@ int RunImages(const ImagesOptions& options, std::ostream& out, std::ostream& err
   return verified == false ? kExitImageMismatch : 0;
 }
 
+#endif
+
 ImageVerification VerifyImageHolding(const std::string& path, std::string_view program, std::ostream& err,
                                      bool showProgress) {
-  const std::optional<source::Origin> origin = source::OriginOf(path);
-  if (!origin) {
-    err << program << ": " << path << ": lies in no disk image, so no image hash is verified\n";
-    return {};
-  }
-  if (origin->format != "ewf") {
-    err << program << ": " << origin->container << ": a " << origin->format << " image stores no hash to verify\n";
-    return {};
-  }
-  const image::EwfVerification check =
-      image::VerifyEwf(origin->container, true, [&](std::uint64_t done, std::uint64_t total) {
-        if (showProgress && total > 0) err << "\rverifying the image " << (done * 100 / total) << " %" << std::flush;
-      });
-  if (showProgress && check.checked) err << '\n';
-  if (!check.problem.empty()) err << program << ": " << origin->container << ": " << check.problem << '\n';
-  if (!check.hashStored) {
-    err << program << ": " << origin->container << ": the image stores no hash to verify\n";
-    return {};
-  }
-  // A stored hash that could not be compared (the media unreadable) is no match.
-  return {check.checked && check.matches, check.hashes};
+  const ImageHashCheck check = CheckHashOfImageHolding(path, [&](std::uint64_t done, std::uint64_t total) {
+    if (showProgress && total > 0) err << "\rverifying the image " << (done * 100 / total) << " %" << std::flush;
+  });
+  if (showProgress && check.read) err << '\n';
+  for (const std::string& note : check.notes) err << program << ": " << note << '\n';
+  return {check.verified, check.hashes};
 }
-
-#endif
 
 }  // namespace merovin

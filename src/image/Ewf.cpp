@@ -94,7 +94,8 @@ std::string EwfProblem(const std::string& path) {
   return {};
 }
 
-EwfVerification VerifyEwf(const std::string& path, bool compute, const VerifyProgress& progress) {
+EwfVerification VerifyEwf(const std::string& path, bool compute, const VerifyProgress& progress,
+                          const std::atomic<bool>* cancel) {
   EwfVerification result;
   Handle h;
   libewf_error_t* error = nullptr;
@@ -122,6 +123,11 @@ EwfVerification VerifyEwf(const std::string& path, bool compute, const VerifyPro
   std::vector<std::uint8_t> piece(kVerifyPiece);
   std::uint64_t done = 0;
   while (done < total) {
+    if (cancel && *cancel) {
+      result.cancelled = true;
+      result.problem = "the verification was cancelled at byte " + std::to_string(done);
+      return result;
+    }
     const ssize_t n = libewf_handle_read_buffer(h.handle, piece.data(), piece.size(), &error);
     if (n <= 0) {
       result.problem = "the media ends early at byte " + std::to_string(done) + ": " + Words(error);

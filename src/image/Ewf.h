@@ -2,6 +2,7 @@
 // Expert Witness (EWF, .E01 ...) images through libewf: the signature, the
 // segment files found from the first, and the media hashes that the
 // acquiring tool stored, computed again on request.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,9 +32,12 @@ struct EwfVerification {
   bool matches = false;     // every stored hash equals the computed one
   std::string hashes;       // the stored ones: "MD5 and SHA-1", "MD5", "SHA-1"; empty when none
   std::string problem;      // why the image could not be read whole
+  bool cancelled = false;   // the cancel flag stopped the reading
 };
 
 // Reads the stored hashes; with compute, reads the whole media and compares.
-EwfVerification VerifyEwf(const std::string& path, bool compute, const VerifyProgress& progress);
+// The cancel flag (when given) is read between pieces of the media.
+EwfVerification VerifyEwf(const std::string& path, bool compute, const VerifyProgress& progress,
+                          const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace merovin::image

@@ -154,8 +154,9 @@ void CheckWindow::Start() {
   for (const db::Database& database : tree_->types) blocks += database.Blocks().size();
   status_->setText(QStringLiteral("Checking %1 blocks...").arg(GroupedText(blocks)));
   progress_->setRange(0, 0);
-  job_->Start([run = run_, tree = tree_](const std::atomic<bool>& cancel) {
+  job_->Start([run = run_, tree = tree_, clock = clock_](const std::atomic<bool>& cancel) {
     check::CheckControl control;
+    control.clock = clock;
     control.sink = [&run](const check::Finding& f) {
       const std::lock_guard lock(run->mutex);
       if (run->listed < static_cast<std::uint64_t>(kMaxListedFindings)) {
@@ -212,7 +213,9 @@ void CheckWindow::Finish() {
   status_->setText(summary.cancelled ? QStringLiteral("Cancelled: the findings cover the blocks checked before.")
                    : summary.errors + summary.warnings == 0 ? QStringLiteral("No finding: the database is intact.")
                                                             : QStringLiteral("Done."));
-  QString text = QString::fromStdString(check::SummaryText(tree_->root, summary)).trimmed();
+  std::string offsetLine = clock_.OffsetLine();
+  if (!offsetLine.empty()) offsetLine += '\n';
+  QString text = QString::fromStdString(offsetLine + check::SummaryText(tree_->root, summary)).trimmed();
   if (run_->unlisted > 0)
     text += QStringLiteral("\n  only the first %1 findings are listed; %2 more were found")
                 .arg(GroupedText(kMaxListedFindings), GroupedText(run_->unlisted));

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/EvidenceTime.h"
 #include "database/Database.h"
 
 class QComboBox;
@@ -41,6 +42,10 @@ class CheckWindow : public QDialog {
   // The table keeps this many findings; the summary counts them all.
   static constexpr int kMaxListedFindings = 100000;
 
+  // How the findings write times: with an offset, each recorder time has
+  // its corrected time beside it and the summary states the offset. Before
+  // Start.
+  void SetClock(const EvidenceClock& clock) { clock_ = clock; }
   void Start();
   void Cancel();
   bool IsRunning() const;
@@ -79,6 +84,7 @@ class CheckWindow : public QDialog {
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;
   BackgroundJob* job_ = nullptr;
+  EvidenceClock clock_;
 };
 
 }  // namespace merovin::ui

@@ -53,6 +53,15 @@ constexpr CommandEntry kCommands[] = {
      [](MainDlg& d) { d.OnExportFootage(MainDlg::ExportScope::Block); }},
     {ID_EXPORT_CHUNKS, "Export &Selected Chunks...", "", MenuKind::Database, true,
      [](MainDlg& d) { d.OnExportFootage(MainDlg::ExportScope::SelectedChunks); }},
+    {ID_CONTAINER_NONE, "Export Container: &None", "", MenuKind::Database, false,
+     [](MainDlg& d) { d.OnExportContainer(std::nullopt); }},
+    {ID_CONTAINER_MKV, "Export Container: &MKV", "", MenuKind::Database, false,
+     [](MainDlg& d) { d.OnExportContainer(footage::ContainerKind::Mkv); }},
+    {ID_CONTAINER_MP4, "Export Container: MP&4", "", MenuKind::Database, false,
+     [](MainDlg& d) { d.OnExportContainer(footage::ContainerKind::Mp4); }},
+    {ID_VERIFY_IMAGE_ON_EXPORT, "&Verify Image Before Export", "", MenuKind::Database, false,
+     [](MainDlg& d) { d.OnVerifyImageOnExport(); }},
+    {ID_CLOCK_OFFSET, "Clock &Offset...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnClockOffset(); }},
     {IDM_ABOUTBOX, IDS_ABOUTBOX, "", MenuKind::Help, false, [](MainDlg& d) { d.OnSysCommand(IDM_ABOUTBOX); }},
 };
 

@@ -9,7 +9,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "app/ImageHashCheck.h"
 #include "export/ExportText.h"
 #include "records/ValueForms.h"
 #include "ui/BackgroundJob.h"
@@ -22,6 +25,10 @@ struct ExportRun {
   std::mutex mutex;
   footage::ExportProgress progress;
   std::optional<footage::ExportSummary> summary;
+  // While the disk image is compared with its stored hash: bytes read of it.
+  bool verifying = false;
+  std::uint64_t imageDone = 0, imageTotal = 0;
+  std::vector<std::string> imageNotes;
 };
 
 namespace {
@@ -81,7 +88,26 @@ ExportWindow::~ExportWindow() = default;
 void ExportWindow::Start() {
   if (job_->IsRunning() || summary_) return;
   status_->setText(QStringLiteral("Exporting into %1...").arg(QString::fromStdString(request_.outDir)));
-  job_->Start([run = run_, request = request_](const std::atomic<bool>& cancel) {
+  job_->Start([run = run_, request = request_, verify = verifyImage_](const std::atomic<bool>& cancel) mutable {
+    if (verify) {
+      {
+        const std::lock_guard lock(run->mutex);
+        run->verifying = true;
+      }
+      const ImageHashCheck check = CheckHashOfImageHolding(
+          request.source,
+          [&run](std::uint64_t done, std::uint64_t total) {
+            const std::lock_guard lock(run->mutex);
+            run->imageDone = done;
+            run->imageTotal = total;
+          },
+          &cancel);
+      request.imageVerified = check.verified;
+      request.imageHashes = check.hashes;
+      const std::lock_guard lock(run->mutex);
+      run->verifying = false;
+      run->imageNotes = check.notes;
+    }
     auto progress = [&run](const footage::ExportProgress& p) {
       const std::lock_guard lock(run->mutex);
       run->progress = p;
@@ -102,9 +128,21 @@ void ExportWindow::Cancel() {
 
 void ExportWindow::Tick() {
   footage::ExportProgress progress;
+  bool verifying = false;
+  std::uint64_t imageDone = 0, imageTotal = 0;
   {
     const std::lock_guard lock(run_->mutex);
     progress = run_->progress;
+    verifying = run_->verifying;
+    imageDone = run_->imageDone;
+    imageTotal = run_->imageTotal;
+  }
+  if (verifying) {
+    if (imageTotal > 0) progress_->setValue(static_cast<int>(imageDone * kProgressSteps / imageTotal));
+    if (!job_->IsCancelled())
+      status_->setText(QStringLiteral("Verifying the disk image: %1 of %2 bytes")
+                           .arg(GroupedText(imageDone), GroupedText(imageTotal)));
+    return;
   }
   if (progress.total > 0) {
     progress_->setValue(static_cast<int>(progress.done * kProgressSteps / progress.total));
@@ -144,8 +182,10 @@ void ExportWindow::Finish() {
       break;
   }
   status_->setText(headline);
-  summaryLabel_->setText(walked ? QString::fromStdString(footage::SummaryText(s, request_.outDir)).trimmed()
-                                : QString());
+  QString text = walked ? QString::fromStdString(footage::SummaryText(s, request_.outDir)).trimmed() : QString();
+  // Why the image was not verified, when asked to be.
+  for (const std::string& note : run_->imageNotes) text += QLatin1Char('\n') + QString::fromStdString(note);
+  summaryLabel_->setText(text.trimmed());
   openFolder_->setEnabled(!s.files.empty());
   emit Finished();
 }

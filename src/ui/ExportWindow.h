@@ -25,6 +25,10 @@ class ExportWindow : public QDialog {
   // Cancels an export still running and waits for its thread.
   ~ExportWindow() override;
 
+  // Compare the disk image holding the source with the hash it stores
+  // before the export; the report and manifest give the outcome. Before
+  // Start.
+  void SetVerifyImage(bool verify) { verifyImage_ = verify; }
   void Start();
   void Cancel();
   bool IsRunning() const;
@@ -52,6 +56,7 @@ class ExportWindow : public QDialog {
   void OpenFolder();
 
   footage::ExportRequest request_;
+  bool verifyImage_ = false;
   std::shared_ptr<ExportRun> run_;
   BackgroundJob* job_ = nullptr;
   std::optional<footage::ExportSummary> summary_;

@@ -10,6 +10,8 @@
 
 class QDialogButtonBox;
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -34,14 +36,29 @@ class ImageDialog : public QDialog {
   // when no database row is chosen.
   std::string ChosenDatabase() const;
 
+  // Verify reads the whole image on a thread of its own and compares it with
+  // the hash it stores; enabled once listed, for an image that can store
+  // one. Cancel (the same button while it runs) stops it.
+  QPushButton* VerifyButton() const { return verify_; }
+  QProgressBar* VerifyProgress() const { return verifyProgress_; }
+  QLabel* VerifyLabel() const { return verifyLabel_; }
+  bool IsVerifying() const;
+  void StartVerify();
+  void CancelVerify();
+
  signals:
   // The listing has ended: the tree is filled, or Problem() says why not.
   void Listed();
+  // The verification has ended: VerifyLabel() says how.
+  void Verified();
 
  private:
   struct Result;
   void Fill();
   void UpdateOk();
+  struct Verification;
+  void VerifyTick();
+  void VerifyDone();
 
   std::string imagePath_;
   std::shared_ptr<Result> result_;
@@ -51,6 +68,12 @@ class ImageDialog : public QDialog {
   QDialogButtonBox* buttons_ = nullptr;
   QString problem_;
   std::vector<std::string> roots_;  // of the database rows
+  std::string format_;              // of the image, once listed
+  std::shared_ptr<Verification> verification_;
+  BackgroundJob* verifyJob_ = nullptr;
+  QPushButton* verify_ = nullptr;
+  QProgressBar* verifyProgress_ = nullptr;
+  QLabel* verifyLabel_ = nullptr;
 };
 
 }  // namespace merovin::ui

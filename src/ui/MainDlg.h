@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Controller.h"
+#include "app/EvidenceChoices.h"
 #include "app/ControllerHost.h"
 #include "export/Export.h"
 #include "ui/dialog/DlgToolBar.h"
@@ -134,6 +135,15 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   // Asks for the folder of an export whose selection is made, and whether
   // to write into it when it is not empty; then runs it in its window.
   void ExportFootage(footage::ExportRequest request);
+  // Database > Clock Offset: how far the recorder's clock was from true
+  // time, kept for the session; the check, the timeline and the export
+  // give corrected times by it. Bad text is refused with the reason.
+  void OnClockOffset();
+  // The container of the exports (none, MKV or MP4) and whether an export
+  // from a disk image verifies the image's stored hash first.
+  void OnExportContainer(std::optional<footage::ContainerKind> container);
+  void OnVerifyImageOnExport();
+  const EvidenceChoices& Evidence() const { return evidence_; }
   void OnSysCommand(int command);
   // The context menu of the contents list's row: the commands that apply.
   QMenu* CreateRowMenu(QWidget* parent);
@@ -199,6 +209,10 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void RebuildRecentMenu(QMenu* menu);
   // The actions' enabled and checked states from the update handlers.
   void UpdateActionStates();
+  // MainDlgEvidence.cpp: the states of the evidence choices' commands.
+  bool UpdateEvidenceCommand(int command, CmdUI& ui) const;
+  // Makes the choices' actions checkable; those this build cannot do say so.
+  static void MarkEvidenceAction(QAction& action, int command);
   // Whether the key is the shortcut of one of the window's commands.
   bool IsCommandKey(const QKeyEvent& key) const;
   // MainDlgPanes.cpp: what stands around the template's controls.
@@ -244,6 +258,7 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   QPointer<CheckWindow> checkWindow_;
   QPointer<ExportWindow> exportWindow_;
   QPointer<TimelineWindow> timelineWindow_;
+  EvidenceChoices evidence_;
 };
 
 }  // namespace merovin::ui

@@ -69,6 +69,7 @@ void MainDlg::CreateActions() {
     action->setShortcutContext(Qt::WindowShortcut);
     action->setProperty("merovinCommand", entry.command);
     if (entry.command == ID_HEADER_HIDE || entry.command == ID_HEX_PANE) action->setCheckable(true);
+    MarkEvidenceAction(*action, entry.command);
     const int command = entry.command;
     connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
     addAction(action);

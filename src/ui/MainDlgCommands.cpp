@@ -46,7 +46,7 @@ bool MainDlg::OnUpdateCommand(int command, CmdUI& ui) const {
       ui.enabled = CanExportFootage(ExportScope::SelectedChunks);
       return true;
     default:
-      return false;
+      return UpdateEvidenceCommand(command, ui);
   }
 }
 

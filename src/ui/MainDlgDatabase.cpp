@@ -58,6 +58,7 @@ void MainDlg::OnCheckDatabase() {
     return;
   }
   auto* window = new CheckWindow(std::move(*tree), ShowFileCallback(), this);
+  window->SetClock(evidence_.Clock());
   window->setAttribute(Qt::WA_DeleteOnClose);
   checkWindow_ = window;
   window->show();
@@ -74,6 +75,7 @@ void MainDlg::OnTimeline() {
   }
   auto* window = new TimelineWindow(std::move(*tree), ShowFileCallback(), this);
   window->SetExportFootage([this](footage::ExportRequest request) { ExportFootage(std::move(request)); });
+  window->SetClock(evidence_.Clock());
   window->setAttribute(Qt::WA_DeleteOnClose);
   timelineWindow_ = window;
   window->show();
@@ -147,7 +149,9 @@ void MainDlg::ExportFootage(footage::ExportRequest request) {
     }
   }
   request.outDir = LocalPath(folder);
+  evidence_.ApplyTo(request);
   auto* window = new ExportWindow(std::move(request), this);
+  window->SetVerifyImage(evidence_.VerifyImage());
   window->setAttribute(Qt::WA_DeleteOnClose);
   exportWindow_ = window;
   window->show();

@@ -192,10 +192,18 @@ void TimelineWindow::Finish() {
 
 void TimelineWindow::ShowRange() {
   const timeline::TimeScale& scale = view_->Scale();
-  range_->setText(QStringLiteral("%1 to %2 (%3)")
-                      .arg(TimeText(scale.Start()), TimeText(scale.End()),
-                           QString::fromStdString(timeline::FormatLength(
-                               timeline::TimeRange{scale.Start(), scale.End()}.Length()))));
+  QString text = QStringLiteral("%1 to %2 (%3)")
+                     .arg(TimeText(scale.Start()), TimeText(scale.End()),
+                          QString::fromStdString(timeline::FormatLength(
+                              timeline::TimeRange{scale.Start(), scale.End()}.Length())));
+  // The recorder's times as the tables write them; the true times as
+  // evidence writes them.
+  if (clock_.offset)
+    text += QStringLiteral("; corrected %1 to %2, clock offset %3")
+                .arg(QString::fromStdString(clock_.CorrectedText(scale.Start())),
+                     QString::fromStdString(clock_.CorrectedText(scale.End())),
+                     QString::fromStdString(FormatClockOffset(*clock_.offset)));
+  range_->setText(text);
 }
 
 const db::Database& TimelineWindow::DatabaseOf(std::size_t stream) const {

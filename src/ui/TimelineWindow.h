@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/EvidenceTime.h"
 #include "database/Database.h"
 #include "export/Export.h"
 #include "timeline/Range.h"
@@ -46,6 +47,10 @@ class TimelineWindow : public QDialog {
   void ExportBlock(std::size_t stream, std::size_t block);
   void ExportShownTime(std::optional<std::size_t> stream);
 
+  // With an offset, the time shown is given corrected too, and an export
+  // from here writes corrected times. Before Start.
+  void SetClock(const EvidenceClock& clock) { clock_ = clock; }
+  const EvidenceClock& Clock() const { return clock_; }
   // Starts reading the block files.
   void Start();
   void Cancel();
@@ -92,6 +97,7 @@ class TimelineWindow : public QDialog {
   QLabel* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  EvidenceClock clock_;
 };
 
 }  // namespace merovin::ui

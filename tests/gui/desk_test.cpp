@@ -25,6 +25,7 @@
 #include "support/BlockFixtures.h"
 #include "support/SchemaFixtures.h"
 #include "support/TempDir.h"
+#include "ui/CheckWindow.h"
 #include "ui/ExportWindow.h"
 #include "ui/HexPane.h"
 #include "ui/TimelineWindow.h"
@@ -271,6 +272,47 @@ class DeskTest : public QObject {
     ui::TimelineWindow* window = dlg.LastTimelineWindow();
     QVERIFY(window);
     QVERIFY(window->height() >= window->screen()->availableGeometry().height() / 2);
+  }
+
+  // Database > Clock Offset refuses bad text with the reason and keeps the
+  // offset before; the check and the timeline opened after it give the
+  // corrected times, the views' own texts stay as they were.
+  void TheClockOffsetIsRefusedOrKeptAndCorrectsTheWindows() {
+    TempDir dir;
+    TestDlg dlg;
+    const std::string schema = WriteDemoDatabase(dir, true);
+    dlg.GetController().OnDropPath(schema);
+    const std::string shownBefore = dlg.GetController().ContentsList().CellText(0, 0);
+    dlg.answers = {QStringLiteral("+00:02:00"), QStringLiteral("2 minutes"), QString()};
+    dlg.OnCommand(ui::ID_CLOCK_OFFSET);
+    QVERIFY(dlg.messages.empty());
+    dlg.OnCommand(ui::ID_CLOCK_OFFSET);
+    QCOMPARE(dlg.messages.size(), std::size_t{1});
+    QCOMPARE(dlg.messages[0].caption, QStringLiteral("Clock Offset"));
+    QCOMPARE(dlg.messages[0].text, QStringLiteral("The clock offset wants '[+|-][D:]HH:MM:SS[.fff]' (true time = "
+                                                  "recorder time + offset), not '2 minutes'."));
+    QCOMPARE(dlg.Evidence().ClockOffsetText(), std::string("+00:02:00.000"));
+    QCOMPARE(dlg.GetController().ContentsList().CellText(0, 0), shownBefore);
+
+    dlg.OnCommand(ui::ID_CHECK_DATABASE);
+    ui::CheckWindow* check = dlg.LastCheckWindow();
+    QVERIFY(check && QTest::qWaitFor([check] { return !check->IsRunning(); }, kWaitMs));
+    QVERIFY2(check->SummaryLabel()->text().startsWith(QStringLiteral("Clock offset: +00:02:00.000")),
+             qPrintable(check->SummaryLabel()->text()));
+    dlg.OnCommand(ui::ID_TIMELINE);
+    ui::TimelineWindow* timeline = dlg.LastTimelineWindow();
+    QVERIFY(timeline && QTest::qWaitFor([timeline] { return !timeline->IsReading(); }, kWaitMs));
+    QVERIFY2(timeline->RangeLabel()->text().contains(QStringLiteral("; corrected ")) &&
+                 timeline->RangeLabel()->text().endsWith(QStringLiteral(", clock offset +00:02:00.000")),
+             qPrintable(timeline->RangeLabel()->text()));
+
+    // Empty text clears it: the next windows give the recorder's times only.
+    dlg.OnCommand(ui::ID_CLOCK_OFFSET);
+    QVERIFY(!dlg.Evidence().Clock().offset);
+    dlg.OnCommand(ui::ID_CHECK_DATABASE);
+    check = dlg.LastCheckWindow();
+    QVERIFY(check && QTest::qWaitFor([check] { return !check->IsRunning(); }, kWaitMs));
+    QVERIFY(!check->SummaryLabel()->text().contains(QStringLiteral("Clock offset")));
   }
 };
 

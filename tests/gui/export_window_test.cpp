@@ -36,6 +36,11 @@ bool Updated(const TestDlg& dlg, int command) {
   return dlg.OnUpdateCommand(command, ui) && ui.enabled.value_or(false);
 }
 
+bool Checked(const TestDlg& dlg, int command) {
+  ui::CmdUI ui;
+  return dlg.OnUpdateCommand(command, ui) && ui.checked.value_or(false);
+}
+
 }  // namespace
 
 class ExportWindowTest : public QObject {
@@ -106,6 +111,55 @@ class ExportWindowTest : public QObject {
     QCOMPARE(inside->Summary()->status, footage::ExportStatus::OutputInvalid);
     QVERIFY(!inside->OpenFolderButton()->isEnabled());
     QVERIFY(inside->findChildren<QLabel*>().front()->text().startsWith(QStringLiteral("Not exported")));
+  }
+
+  // The Database menu's choices go into the export: MKV by default where
+  // containers are built, none or MP4 when chosen, and the clock offset's
+  // corrected times in the manifest.
+  void TheContainerAndTheClockOffsetGoIntoTheExport() {
+    TempDir dir;
+    const std::string schema = WriteDemoDatabase(dir, false);
+    TempDir out;
+    TestDlg dlg;
+    dlg.show();
+    dlg.GetController().ShowFile(schema);
+    const bool built = footage::ContainersBuilt();
+    QCOMPARE(Checked(dlg, ui::ID_CONTAINER_MKV), built);
+    QCOMPARE(Checked(dlg, ui::ID_CONTAINER_NONE), !built);
+    QCOMPARE(Updated(dlg, ui::ID_CONTAINER_MP4), built);
+    QVERIFY(dlg.ActionOf(ui::ID_CONTAINER_MKV)->isCheckable());
+    // The report has its containers' part (here each stream says why its
+    // made-up frames go into no container) only when one is chosen.
+    const auto reportText = [](const QString& folder) {
+      QFile report(QDir(folder).filePath(QStringLiteral("report.txt")));
+      return report.open(QIODevice::ReadOnly) ? QString::fromUtf8(report.readAll()) : QString();
+    };
+    for (const int command : {ui::ID_CONTAINER_MP4, ui::ID_CONTAINER_NONE, ui::ID_CONTAINER_MKV}) {
+      dlg.OnCommand(command);
+      QCOMPARE(Checked(dlg, command), built || command == ui::ID_CONTAINER_NONE);
+      dlg.exportFolder = QString::fromStdString(out.MakeDir(std::to_string(command)));
+      ui::ExportWindow* window = RunExport(dlg, ui::ID_EXPORT_FOOTAGE);
+      QVERIFY(window && window->Summary());
+      QCOMPARE(window->Summary()->status, footage::ExportStatus::Done);
+      const QString report = reportText(dlg.exportFolder);
+      QVERIFY(!report.isEmpty());
+      QCOMPARE(report.contains(QStringLiteral("\nContainers (")), built && command != ui::ID_CONTAINER_NONE);
+    }
+
+    // No clock offset: no corrected time; with one, each chunk has its own.
+    const auto manifestHead = [](const QString& folder) {
+      QFile manifest(QDir(folder).filePath(QStringLiteral("manifest.csv")));
+      return manifest.open(QIODevice::ReadOnly) ? QString::fromUtf8(manifest.readLine()) : QString();
+    };
+    QVERIFY(!manifestHead(dlg.exportFolder).isEmpty());
+    QVERIFY(!manifestHead(dlg.exportFolder).contains(QStringLiteral("correctedTime")));
+    dlg.answers = {QStringLiteral("+00:02:00")};
+    dlg.OnCommand(ui::ID_CLOCK_OFFSET);
+    dlg.exportFolder = QString::fromStdString(out.MakeDir("corrected"));
+    ui::ExportWindow* corrected = RunExport(dlg, ui::ID_EXPORT_FOOTAGE);
+    QVERIFY(corrected && corrected->Summary());
+    QVERIFY2(manifestHead(dlg.exportFolder).contains(QStringLiteral("correctedTime")),
+             qPrintable(manifestHead(dlg.exportFolder)));
   }
 
   // A write that fails: the window shows the file and the system's reason,

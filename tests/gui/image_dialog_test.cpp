@@ -1,13 +1,19 @@
 // File > Open Image: the image's volumes and databases as a tree, the chosen
 // database's schema file shown from inside the image, the image named in the
 // title bar; and a clear message, no crash, for what cannot be opened.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "GuiTest.h"
 #include "ui/CheckWindow.h"
+#include "ui/ExportWindow.h"
 #include "ui/dialog/ResourceIds.h"
 #include "mkdb/Database.h"
 #include "mkdb/Options.h"
@@ -142,6 +148,59 @@ class ImageDialogTest : public QObject {
     QVERIFY(dlg.imageRows.empty());
     QVERIFY(dlg.GetController().CurrentPath().empty());
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Merovin"));
+  }
+
+  // Verify reads the image on its own thread and compares it with the hash
+  // it stores: an E01 intact, then with one byte changed; a raw image stores
+  // none, so its button stays off.
+  void VerifyComparesTheImageWithItsStoredHash() {
+#ifndef MEROVIN_IMAGES
+    QSKIP("built without disk images");
+#endif
+    if (!HasTools({"mke2fs", "ewfacquire"})) QSKIP("mke2fs or ewfacquire missing");
+    TempDir dir;
+    QVERIFY(!WriteTree(dir, "Recorder").empty());
+    const ProcessResult made = Shell(dir.Path(), "mke2fs -q -t ext4 -d tree disk.ext4 3M && "
+                                                 "ewfacquire -u -q -t evidence -c none -S 1048576 disk.ext4 >/dev/null");
+    QVERIFY2(made.exitCode == 0, made.err.c_str());
+    const auto listed = [](ui::ImageDialog& dialog) {
+      return QTest::qWaitFor([&dialog] { return !dialog.IsListing(); }, 60000);
+    };
+    const auto verified = [&](const char* expected) {
+      ui::ImageDialog dialog(dir.Join("evidence.E01"));
+      if (!listed(dialog) || !dialog.VerifyButton()->isEnabled()) return QStringLiteral("not listed");
+      QTest::mouseClick(dialog.VerifyButton(), Qt::LeftButton);
+      if (!dialog.IsVerifying() || dialog.VerifyProgress()->isHidden())
+        return QStringLiteral("not started");
+      if (!QTest::qWaitFor([&dialog] { return !dialog.IsVerifying(); }, 60000)) return QStringLiteral("not ended");
+      const QString text = dialog.VerifyLabel()->text();
+      return text.startsWith(QString::fromLatin1(expected)) ? QString() : text;
+    };
+    QCOMPARE(verified("Verified: the image's media matches its stored MD5"), QString());
+    // Verify Image Before Export: the export's report gives the outcome.
+    TestDlg dlg;
+    dlg.imageToOpen = QString::fromStdString(dir.Join("evidence.E01"));
+    dlg.OnOpenImage();
+    QVERIFY(!dlg.GetController().CurrentPath().empty());
+    dlg.OnCommand(ui::ID_VERIFY_IMAGE_ON_EXPORT);
+    QVERIFY(dlg.Evidence().VerifyImage());
+    dlg.exportFolder = QString::fromStdString(dir.MakeDir("export"));
+    dlg.OnCommand(ui::ID_EXPORT_FOOTAGE);
+    ui::ExportWindow* exported = dlg.LastExportWindow();
+    QVERIFY(exported && QTest::qWaitFor([exported] { return !exported->IsRunning(); }, 60000));
+    QVERIFY(exported->Summary());
+    std::ifstream report(dir.Join("export/report.txt"));
+    const std::string reportText((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    QVERIFY2(reportText.find("stored hash (MD5") != std::string::npos &&
+                 reportText.find(") verified") != std::string::npos,
+             reportText.c_str());
+    QCOMPARE(Shell(dir.Path(), "printf U | dd of=evidence.E02 bs=1 seek=300000 conv=notrunc status=none").exitCode, 0);
+    QCOMPARE(verified("DOES NOT MATCH"), QString());
+
+    ui::ImageDialog raw(dir.Join("disk.ext4"));
+    QVERIFY(listed(raw));
+    QVERIFY(raw.Problem().isEmpty());
+    QVERIFY(!raw.VerifyButton()->isEnabled());
   }
 
   // Cancelling the file dialog opens nothing.
