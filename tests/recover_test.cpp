@@ -376,7 +376,12 @@ class RepeatReader final : public Tovi::Reader {
 // A node, its stream infos and (unless told otherwise) its video bytes.
 Bytes Node(std::uint32_t video, std::uint32_t infos, std::int32_t prev, std::int32_t next, std::uint32_t infoSize = 42,
            std::optional<std::uint32_t> written = std::nullopt) {
-  Bytes b(ChunkNode::kSize + std::uint64_t{infos} * VideoStreamInfo::kSize);
+  // Made at its largest size at once and only ever cut: growing it makes
+  // MinGW's GCC warn of an out-of-bounds move that cannot happen.
+  const std::size_t head = ChunkNode::kSize + std::size_t{infos} * VideoStreamInfo::kSize;
+  const std::size_t total = ChunkNode::kSize + std::size_t{written.value_or(video)};
+  Bytes b(std::max(head, total), 0x11);
+  std::fill_n(b.begin(), head, std::uint8_t{0});
   records::PutU32(b.data(), ChunkNode::SizeField, ChunkNode::kSize);
   records::PutU32(b.data(), ChunkNode::VideoDataSize, video);
   records::PutU32(b.data(), ChunkNode::VideoStreamCount, infos);
@@ -384,7 +389,7 @@ Bytes Node(std::uint32_t video, std::uint32_t infos, std::int32_t prev, std::int
   records::PutS32(b.data(), ChunkNode::NextNodeOffset, next);
   for (std::uint32_t i = 0; i < infos; ++i)
     records::PutU32(b.data() + ChunkNode::kSize + i * VideoStreamInfo::kSize, VideoStreamInfo::SizeField, infoSize);
-  b.resize(ChunkNode::kSize + std::uint64_t{written.value_or(video)}, 0x11);
+  b.resize(total);
   return b;
 }
 
