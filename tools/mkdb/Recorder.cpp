@@ -64,9 +64,22 @@ class LiveFile {
 bool Overwrite(const std::filesystem::path& path, const Bytes& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
+  if (!std::filesystem::exists(path, ec)) {
+    // A new file appears whole, under its name at once: a reader never
+    // meets it empty between its creation and its first write.
+    std::filesystem::path part = path;
+    part += ".part";
+    {
+      std::ofstream out(part, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      if (!out.flush()) return false;
+    }
+    std::filesystem::rename(part, path, ec);
+    return !ec;
+  }
   {
     std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!out) out.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!out) return false;
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) return false;
   }
