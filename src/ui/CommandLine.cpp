@@ -52,10 +52,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                                    QStringLiteral("Open the timeline zoomed to block ID (8 digits as the views show it, 0x and hex, or "
                                                                   "decimal)."),
                                    QStringLiteral("ID"));
-  const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane,  selectRow,
-                                          grabScreen, check,      timeline, timelineBlock};
+  QCommandLineOption newInstance(QStringLiteral("new-instance"),
+                                 QStringLiteral("Start another window even when Merovin runs already; without it, "
+                                                "PATH opens in the running window."));
+  const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane,       selectRow,  grabScreen,
+                                          check,      timeline,   timelineBlock, newInstance};
+  // The desktop entry's actions use --check and --timeline; the others serve
+  // the screenshot script.
   for (QCommandLineOption option : options) {
-    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    if (option.names() != check.names() && option.names() != timeline.names() &&
+        option.names() != newInstance.names())
+      option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
   }
   QStringList arguments;
@@ -68,6 +75,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   line.hexPane = parser.isSet(hexPane);
   line.grabScreen = parser.isSet(grabScreen);
   line.check = parser.isSet(check);
+  line.newInstance = parser.isSet(newInstance);
   line.timelineBlock = ParseBlockIdText(parser.value(timelineBlock).toStdString());
   line.timeline = parser.isSet(timeline) || line.timelineBlock.has_value();
   bool isRow = false;

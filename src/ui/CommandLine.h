@@ -1,6 +1,7 @@
 #pragma once
-// The desktop program's command line: merovin [PATH], and the hidden options
-// that tools/screenshots.sh uses. PATH is kept as the bytes given, so that a
+// The desktop program's command line: merovin [--check|--timeline]
+// [--new-instance] [PATH], and the hidden options that tools/screenshots.sh
+// uses. PATH is kept as the bytes given, so that a
 // name that is not UTF-8 still opens.
 #include <QString>
 #include <cstdint>
@@ -19,6 +20,7 @@ struct CommandLine {
   bool check = false;               // start the whole-database check of PATH
   bool timeline = false;            // open the timeline of PATH's database
   std::optional<std::uint32_t> timelineBlock;  // ... zoomed to this block (base/TypedText.h)
+  bool newInstance = false;         // start another program even when one runs
 };
 
 // Reads the arguments that QApplication left (it takes out its own). --help

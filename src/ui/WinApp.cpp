@@ -19,6 +19,16 @@
 
 namespace merovin::ui {
 
+void TakeRequest(MainDlg& dialog, const OpenRequest& request) {
+  dialog.setWindowState((dialog.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  dialog.raise();
+  dialog.activateWindow();
+  if (request.path) dialog.OpenPath(*request.path);
+  // The check's or timeline's window opens last, so it stands on top.
+  if (request.check) dialog.OnCheckDatabase();
+  if (request.timeline) dialog.OnTimeline();
+}
+
 WinApp::WinApp() : WinApp(BaseLibrary{&Tovi::BasesInit, &Tovi::BasesRelease}) {}
 
 int WinApp::InitInstance() {
@@ -48,7 +58,12 @@ int WinApp::InitInstance() {
         if (TimelineWindow* window = dialog.LastTimelineWindow(); window && timelineBlock_)
           window->ZoomToBlock(*timelineBlock_);
       });
+    QMetaObject::Connection requests;
+    if (instance_)
+      requests = QObject::connect(instance_, &SingleInstance::Requested, &dialog,
+                                  [&dialog](const OpenRequest& request) { TakeRequest(dialog, request); });
     RunModal(dialog);
+    QObject::disconnect(requests);
   }
   return 0;
 }

@@ -6,9 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "ui/SingleInstance.h"
+
 namespace merovin::ui {
 
 class MainDlg;
+
+// A later start's request, shown in the running window: the path as a drop
+// of it, the check or timeline it asks for, and the window to the front.
+void TakeRequest(MainDlg& dialog, const OpenRequest& request);
 
 class WinApp {
  public:
@@ -43,6 +49,10 @@ class WinApp {
     timelineBlock_ = block;
   }
 
+  // Requests from later starts reach the main dialog through this, while
+  // it runs.
+  void SetSingleInstance(SingleInstance* instance) { instance_ = instance; }
+
   // Starts the base library, creates the main dialog, runs it modally and
   // destroys it. Returns 0.
   int InitInstance();
@@ -67,6 +77,7 @@ class WinApp {
   bool startTimeline_ = false;
   std::optional<std::uint32_t> timelineBlock_;
   std::optional<int> selectRow_;
+  SingleInstance* instance_ = nullptr;
 };
 
 }  // namespace merovin::ui
