@@ -95,6 +95,10 @@ CheckWindow::CheckWindow(db::Tree tree, ShowFinding show, QWidget* parent)
   proxy_->setSortRole(Qt::UserRole);
   proxy_->setFilterKeyColumn(FindingsModel::kSeverity);
   table_ = new QTableView(this);
+  table_->setAccessibleName(QStringLiteral("Findings"));
+  // Tab leaves the table for the next control, as in the main window's
+  // lists; the arrows move between findings.
+  table_->setTabKeyNavigation(false);
   table_->setModel(proxy_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);

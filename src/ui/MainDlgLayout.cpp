@@ -60,6 +60,7 @@ void MainDlg::CreateControls() {
   pathBox_ = Placed(new QLineEdit(this), IDC_PATH, MapDialogRect(units, 26, 7, 552, 14));
   pathBox_->setReadOnly(true);
   pathBox_->setAcceptDrops(false);  // drops go to the dialog
+  pathBox_->setAccessibleName(QStringLiteral("Path"));
   browse_ = Placed(new QPushButton(QStringLiteral("B&rowse..."), this), IDC_BROWSE,
                    MapDialogRect(units, 582, 7, 50, 14));
   contentsList_ = Placed(new ReportListView(this), IDC_CONTENTS_LIST, MapDialogRect(units, 156, 25, 537, 470));
@@ -71,6 +72,9 @@ void MainDlg::CreateControls() {
   browse_->setAutoDefault(false);
   refresh_->setAutoDefault(false);
   headerList_ = Placed(new ReportListView(this), IDC_HEADER_LIST, MapDialogRect(units, 0, 25, 154, 222));
+  // A screen reader names the two lists, which have no label of their own.
+  headerList_->setAccessibleName(QStringLiteral("Header"));
+  contentsList_->setAccessibleName(QStringLiteral("Records"));
 
   headerModel_ = new TableModel(controller_.HeaderList(), this);
   headerList_->setModel(headerModel_);

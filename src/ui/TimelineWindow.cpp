@@ -66,6 +66,7 @@ TimelineWindow::TimelineWindow(db::Tree tree, ShowFile show, QWidget* parent)
   tools->addWidget(range_, 1);
 
   view_ = new TimelineView(tree_, this);
+  view_->setAccessibleName(QStringLiteral("Timeline"));
 
   status_ = new QLabel(this);
   progress_ = new QProgressBar(this);
