@@ -59,6 +59,14 @@ QStringList NotReachedByTab(QWidget& window) {
 
 }  // namespace
 
+// Fails with the window's unnamed or unreached controls.
+void ExpectNamedAndReached(QWidget& window, const QString& label) {
+  const QStringList unnamed = Unnamed(window);
+  QVERIFY2(unnamed.isEmpty(), qPrintable(label + QStringLiteral(" unnamed: ") + unnamed.join(QStringLiteral(", "))));
+  const QStringList missed = NotReachedByTab(window);
+  QVERIFY2(missed.isEmpty(), qPrintable(label + QStringLiteral(" not reached: ") + missed.join(QStringLiteral(", "))));
+}
+
 class ReachTest : public QObject {
   Q_OBJECT
  private slots:
@@ -67,28 +75,19 @@ class ReachTest : public QObject {
     TestDlg dlg;
     dlg.GetController().OnDropPath(WriteDemoDatabase(dir, true));
     ShowActive(dlg);
-    QStringList unnamed = Unnamed(dlg);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("main window: ") + unnamed.join(QStringLiteral(", "))));
-    QStringList missed = NotReachedByTab(dlg);
-    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("main window: ") + missed.join(QStringLiteral(", "))));
+    ExpectNamedAndReached(dlg, QStringLiteral("main window"));
 
     dlg.OnTimeline();
     ui::TimelineWindow* timeline = dlg.LastTimelineWindow();
     QVERIFY(timeline);
     QTRY_VERIFY_WITH_TIMEOUT(!timeline->IsReading(), 60000);
-    unnamed = Unnamed(*timeline);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("timeline: ") + unnamed.join(QStringLiteral(", "))));
-    missed = NotReachedByTab(*timeline);
-    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("timeline: ") + missed.join(QStringLiteral(", "))));
+    ExpectNamedAndReached(*timeline, QStringLiteral("timeline"));
 
     dlg.OnCheckDatabase();
     ui::CheckWindow* check = dlg.LastCheckWindow();
     QVERIFY(check);
     QTRY_VERIFY_WITH_TIMEOUT(!check->IsRunning(), 60000);
-    unnamed = Unnamed(*check);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("check: ") + unnamed.join(QStringLiteral(", "))));
-    missed = NotReachedByTab(*check);
-    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("check: ") + missed.join(QStringLiteral(", "))));
+    ExpectNamedAndReached(*check, QStringLiteral("check"));
   }
 };
 
