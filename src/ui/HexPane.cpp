@@ -61,6 +61,8 @@ void HexPane::SetDump(const HexDump& dump) {
   for (std::size_t k = 0; k < dump.fields.size(); ++k) {
     QTextCharFormat format;
     format.setBackground(kFieldColours[k % std::size(kFieldColours)]);
+    // The field colours are light: their text is dark under any palette.
+    format.setForeground(QColor(Qt::black));
     const HexField& field = dump.fields[k];
     for (std::uint64_t at = field.offset; at < field.offset + field.width; ++at) {
       if (at < dump.offset || at - dump.offset >= dump.bytes.size()) continue;

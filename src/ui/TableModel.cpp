@@ -34,13 +34,21 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
                                                Qt::AlignVCenter));
     case Qt::BackgroundRole:
       // Broken rows stand out in a light red.
-      if (static_cast<std::size_t>(index.row()) < table_.RowCount() &&
-          (table_.Record(static_cast<std::size_t>(index.row())).flags & kRowBroken))
-        return QColor(0xff, 0xd8, 0xd8);
+      if (IsBrokenRow(index.row())) return QColor(0xff, 0xd8, 0xd8);
+      return {};
+    case Qt::ForegroundRole:
+      // ... with dark text of their own: a dark palette's light text would
+      // vanish on it.
+      if (IsBrokenRow(index.row())) return QColor(Qt::black);
       return {};
     default:
       return {};
   }
+}
+
+bool TableModel::IsBrokenRow(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < table_.RowCount() &&
+         (table_.Record(static_cast<std::size_t>(row)).flags & kRowBroken);
 }
 
 bool TableModel::IsNumberColumn(int column) const {

@@ -36,6 +36,7 @@ class TableModel : public QAbstractTableModel {
 
  private:
   // Numbers stand right-aligned, so that their digits line up.
+  bool IsBrokenRow(int row) const;
   bool IsNumberColumn(int column) const;
 
   const Table& table_;
