@@ -33,6 +33,8 @@ class CheckWindow : public QDialog {
  public:
   // Shows a finding's file: its whole path, and the offset when it has one.
   using ShowFinding = std::function<void(const std::string& path, std::optional<std::uint64_t> offset)>;
+  // The root of the database shown, as the tree names it.
+  const std::string& DatabaseRoot() const { return tree_->root; }
 
   // Checks every type of the tree; with several, each finding names its type.
   CheckWindow(db::Tree tree, ShowFinding show, QWidget* parent = nullptr);

@@ -74,6 +74,10 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   // The state kept between runs (column widths per view, the splitter, the
   // hex pane, recent files). Without settings nothing is remembered.
   void UseSettings(std::unique_ptr<QSettings> settings);
+  // What the last run showed at its end, from the settings: the file or
+  // folder shown and the check and timeline windows that were open, each
+  // with its database. What no longer opens is left out.
+  void RestoreSession();
   QStatusBar* StatusBar() const { return statusBar_; }
   HexPane* GetHexPane() const { return hexPane_; }
   ListSplitter* Splitter() const { return splitter_; }
@@ -121,6 +125,9 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   // path box), in a window of its own.
   void OnCheckDatabase();
   CheckWindow* LastCheckWindow() const;
+  // The same for a given database; false when there is none to open.
+  bool OpenCheckWindow(const std::string& source);
+  bool OpenTimelineWindow(const std::string& source);
   // The recording timeline of the database of the file shown (else of the
   // path box), in a window of its own.
   void OnTimeline();
@@ -241,6 +248,8 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   int listGap_ = 0;
   bool headerHidden_ = false;
   bool unattended_ = false;
+
+  void SaveSession();
 
   std::unique_ptr<QSettings> settings_;
   QStatusBar* statusBar_ = nullptr;

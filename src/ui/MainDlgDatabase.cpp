@@ -52,27 +52,32 @@ std::function<void(const std::string&, std::optional<std::uint64_t>)> MainDlg::S
 }
 
 void MainDlg::OnCheckDatabase() {
-  std::optional<db::Tree> tree = db::Tree::Open(DatabaseSource(controller_, *pathBox_));
-  if (!tree) {
+  if (!OpenCheckWindow(DatabaseSource(controller_, *pathBox_)))
     ShowMessageBox(QStringLiteral("Check Database"), kNoDatabaseText);
-    return;
-  }
+}
+
+bool MainDlg::OpenCheckWindow(const std::string& source) {
+  std::optional<db::Tree> tree = db::Tree::Open(source);
+  if (!tree) return false;
   auto* window = new CheckWindow(std::move(*tree), ShowFileCallback(), this);
   window->SetClock(evidence_.Clock());
   window->setAttribute(Qt::WA_DeleteOnClose);
   checkWindow_ = window;
   window->show();
   window->Start();
+  return true;
 }
 
 TimelineWindow* MainDlg::LastTimelineWindow() const { return timelineWindow_; }
 
 void MainDlg::OnTimeline() {
-  std::optional<db::Tree> tree = db::Tree::Open(DatabaseSource(controller_, *pathBox_));
-  if (!tree) {
+  if (!OpenTimelineWindow(DatabaseSource(controller_, *pathBox_)))
     ShowMessageBox(QStringLiteral("Timeline"), kNoDatabaseText);
-    return;
-  }
+}
+
+bool MainDlg::OpenTimelineWindow(const std::string& source) {
+  std::optional<db::Tree> tree = db::Tree::Open(source);
+  if (!tree) return false;
   auto* window = new TimelineWindow(std::move(*tree), ShowFileCallback(), this);
   window->SetExportFootage([this](footage::ExportRequest request) { ExportFootage(std::move(request)); });
   window->SetClock(evidence_.Clock());
@@ -80,6 +85,7 @@ void MainDlg::OnTimeline() {
   timelineWindow_ = window;
   window->show();
   window->Start();
+  return true;
 }
 
 ExportWindow* MainDlg::LastExportWindow() const { return exportWindow_; }

@@ -266,6 +266,7 @@ void MainDlg::ApplyRememberedWidths() {
 
 void MainDlg::SaveWindowState() {
   RememberColumnWidths();
+  SaveSession();
   if (!settings_) return;
   settings_->setValue(kGeometryKey, isMaximized() ? normalGeometry() : geometry());
   settings_->setValue(kMaximizedKey, isMaximized());

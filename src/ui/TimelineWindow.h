@@ -32,6 +32,8 @@ class TimelineWindow : public QDialog {
  public:
   // Shows a file: its whole path, and the offset of a row to select.
   using ShowFile = std::function<void(const std::string& path, std::optional<std::uint64_t> offset)>;
+  // The root of the database shown, as the tree names it.
+  const std::string& DatabaseRoot() const { return tree_->root; }
 
   // Runs an export whose selection is made (the main window asks for its folder).
   using ExportFootage = std::function<void(footage::ExportRequest request)>;

@@ -49,6 +49,10 @@ int WinApp::InitInstance() {
     // A path from the command line is taken as a drop of it: a file shows
     // itself, a database folder its schema file.
     if (startPath_) dialog.OpenPath(*startPath_);
+    // Without one, the last run's file and database windows come back
+    // once the main window shows, so that they stand on top of it.
+    else if (screenshotFile_.isEmpty() && !startCheck_ && !startTimeline_)
+      QTimer::singleShot(0, &dialog, [&dialog] { dialog.RestoreSession(); });
     if (selectRow_) dialog.GetController().GoToRow(*selectRow_);
     // The check's window opens once the main window shows, so it stands on top.
     if (startCheck_) QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnCheckDatabase(); });

@@ -167,6 +167,38 @@ class DeskTest : public QObject {
     QCOMPARE(dlg.geometry(), kept);
   }
 
+  // The file shown and the database windows open at the end come back;
+  // a database that is gone since is left out.
+  void TheFileAndDatabaseWindowsOpenAtTheEndComeBack() {
+    TempDir dir, kept;
+    const QString ini = QString::fromStdString(dir.Join("merovin.ini"));
+    const std::string schema = WriteDemoDatabase(kept, false);
+    std::string goneRoot;
+    {
+      TempDir gone;
+      const std::string goneSchema = WriteDemoDatabase(gone, false);
+      TestDlg dlg;
+      dlg.UseSettings(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+      ShowActive(dlg);
+      dlg.OpenPath(schema);
+      QVERIFY(dlg.OpenTimelineWindow(schema));
+      QVERIFY(dlg.OpenCheckWindow(schema));
+      QVERIFY(dlg.OpenTimelineWindow(goneSchema));
+      goneRoot = dlg.LastTimelineWindow()->DatabaseRoot();
+      dlg.close();
+    }
+    TestDlg dlg;
+    dlg.UseSettings(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+    ShowActive(dlg);
+    dlg.RestoreSession();
+    QCOMPARE(dlg.GetController().CurrentPath(), schema);
+    QVERIFY(dlg.LastCheckWindow() && dlg.LastTimelineWindow());
+    QCOMPARE(dlg.findChildren<ui::TimelineWindow*>().size(), 1);
+    QCOMPARE(dlg.findChildren<ui::CheckWindow*>().size(), 1);
+    QVERIFY(dlg.LastTimelineWindow()->DatabaseRoot() != goneRoot);
+    QCOMPARE(dlg.LastCheckWindow()->DatabaseRoot(), dlg.LastTimelineWindow()->DatabaseRoot());
+  }
+
   void AKeptPlaceComesBackOntoAScreenThatExists() {
     const QRect small(0, 0, 1366, 768), wide(0, 0, 1920, 1080), right(1366, 0, 1920, 1080);
     const QSize smallest(640, 400);
