@@ -7,12 +7,15 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <set>
+#include <tuple>
 
 #include "database/Database.h"
 #include "mkdb/Database.h"
 #include "support/TempDir.h"
 #include "timeline/Axis.h"
 #include "timeline/Lanes.h"
+#include "timeline/Picture.h"
 #include "timeline/Scale.h"
 #include "timeline/Timeline.h"
 #include "views/ChunkWalk.h"
@@ -270,6 +273,62 @@ TEST(TimelineLanes, KindsOfABlocksSetOfKindBits) {
   for (const Case& c : cases) {
     EXPECT_EQ(timeline::DominantKind(c.recType), c.dominant) << c.text;
     EXPECT_EQ(timeline::KindsText(c.recType), c.text);
+  }
+}
+
+// Recovered runs go to their stream's lane (a run knowing only its GUID to
+// the first lane of that GUID), drawn in a colour for each way they were
+// found, which the legend names as the manifest does.
+TEST(TimelineLanes, RecoveredRunsFindTheirLaneAndSayHowTheyWereFound) {
+  Tovi::Guid g1, g2, g3;
+  ASSERT_TRUE(Tovi::Guid::Parse("{11111111-0000-0000-0000-000000000001}", g1));
+  ASSERT_TRUE(Tovi::Guid::Parse("{22222222-0000-0000-0000-000000000002}", g2));
+  ASSERT_TRUE(Tovi::Guid::Parse("{33333333-0000-0000-0000-000000000003}", g3));
+  std::vector<timeline::StreamTimeline> streams(3);
+  streams[0].key = {g1, 0}, streams[1].key = {g1, 1}, streams[2].key = {g2, 0};
+  using recover::FoundBy;
+  auto run = [](Tovi::Guid guid, std::uint8_t index, bool known, FoundBy how, std::int64_t first) {
+    recover::RecoveredRun r;
+    r.stream = {guid, index}, r.indexKnown = known, r.foundBy = how;
+    r.first = first, r.last = first + 60 * kS, r.chunks = 3;
+    return r;
+  };
+  const std::vector<recover::RecoveredRun> runs = {
+      run(g1, 1, true, FoundBy::CarvedBlock, k2026), run(g1, 7, false, FoundBy::CarvedChunk, k2026 + 100 * kS),
+      run(g2, 0, true, FoundBy::DeletedFile, k2026 - 100 * kS), run(g3, 0, false, FoundBy::CarvedChunk, k2026),
+      run(g2, 1, true, FoundBy::CarvedBlock, k2026)};
+  // Lane by lane: the runs it draws (their places in `runs`).
+  const std::vector<std::vector<std::uint32_t>> expected = {{1}, {0}, {2}};
+  std::vector<timeline::Lane> lanes(streams.size());
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    lanes[i].recovered = timeline::RecoveredItems(streams, i, runs);
+    std::vector<std::uint32_t> got;
+    for (std::size_t j = 0; j < lanes[i].recovered.Size(); ++j) {
+      const LaneItem& item = lanes[i].recovered[j];
+      got.push_back(item.source);
+      EXPECT_EQ(item.kind, static_cast<std::uint32_t>(runs[item.source].foundBy));
+      EXPECT_EQ(item.time, (TimeRange{runs[item.source].first, runs[item.source].last}));
+    }
+    EXPECT_EQ(got, expected[i]) << i;
+  }
+  EXPECT_TRUE(timeline::AnyRecovered(lanes));
+  EXPECT_FALSE(timeline::AnyRecovered(std::vector<timeline::Lane>(2)));
+  // Fit All reaches the recovered runs where no block lies.
+  EXPECT_EQ(timeline::LanesHull(lanes), (TimeRange{k2026 - 100 * kS, k2026 + 160 * kS}));
+
+  // Each way its own colour, none a recording kind's or damage's; the legend
+  // says it in the manifest's words.
+  std::set<std::tuple<int, int, int>> colours;
+  for (const timeline::LegendEntry& e : timeline::kLegendKinds) {
+    const timeline::Rgb c = timeline::KindRgb(e.recType);
+    colours.insert({c.r, c.g, c.b});
+  }
+  colours.insert({timeline::kDamageRgb.r, timeline::kDamageRgb.g, timeline::kDamageRgb.b});
+  for (const FoundBy how : {FoundBy::CarvedBlock, FoundBy::CarvedChunk, FoundBy::DeletedFile}) {
+    const auto at = static_cast<std::uint32_t>(how);
+    const timeline::Rgb c = timeline::RecoveredRgb(at);
+    EXPECT_TRUE(colours.insert({c.r, c.g, c.b}).second) << at;
+    EXPECT_NE(std::string(timeline::kLegendRecovered[at].text).find(recover::FoundByText(how)), std::string::npos);
   }
 }
 

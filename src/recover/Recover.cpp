@@ -111,6 +111,7 @@ class Writer {
   // order.
   void WriteRun(const std::vector<const Found*>& run) {
     const std::size_t start = DecodingStart(run);
+    runGoesOn_ = false;
     for (std::size_t i = 0; i < run.size() && !failed_; ++i) {
       const Found& f = *run[i];
       ManifestRow row = RowOf(f);
@@ -222,10 +223,25 @@ class Writer {
       Tally(f);
     } else {
       ++summary_.skipped;
+      runGoesOn_ = false;
     }
   }
 
   void Tally(const Found& f) {
+    RecoveredRun* run = summary_.runs.empty() ? nullptr : &summary_.runs.back();
+    if (!run || !runGoesOn_ || run->streamText != f.stream || run->foundBy != f.chunk.foundBy) {
+      run = &summary_.runs.emplace_back();
+      run->stream = f.chunk.stream;
+      run->indexKnown = f.chunk.indexKnown;
+      run->streamText = f.stream;
+      run->foundBy = f.chunk.foundBy;
+      run->first = run->last = f.fields.time;
+      run->sourceOffset = f.sourceOffset;
+    }
+    runGoesOn_ = true;
+    ++run->chunks;
+    run->first = std::min(run->first, f.fields.time);
+    run->last = std::max(run->last, f.fields.time);
     StreamTally& t = tallies_[f.stream];
     if (t.chunks == 0) {
       t.stream = f.stream;
@@ -253,6 +269,7 @@ class Writer {
   RecoverSummary& summary_;
   OutputFile* manifest_ = nullptr;
   bool failed_ = false;
+  bool runGoesOn_ = false;  // the last chunk written belongs to the run being written
   std::string keyText_;
   std::vector<std::uint8_t> frame_;
   std::vector<std::uint8_t> piece_ = std::vector<std::uint8_t>(kCopyPiece);

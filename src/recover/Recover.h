@@ -47,6 +47,18 @@ struct StreamTally {
   std::int64_t first = 0, last = 0;  // the earliest and latest chunk time written
 };
 
+// Chunks written one after the other from one stream's run, found the same
+// way: what a picture of the timeline draws in the stream's lane.
+struct RecoveredRun {
+  records::StreamKey stream;
+  bool indexKnown = false;  // else only the stream's GUID is known
+  std::string streamText;   // as the manifest names it
+  FoundBy foundBy = FoundBy::CarvedChunk;
+  std::int64_t first = 0, last = 0;  // the earliest and latest chunk time
+  std::uint64_t chunks = 0;
+  std::uint64_t sourceOffset = 0;  // the first chunk's node in the source
+};
+
 struct RecoverSummary {
   RecoverStatus status = RecoverStatus::Done;
   std::string message;
@@ -62,6 +74,7 @@ struct RecoverSummary {
   std::uint64_t duplicates = 0;    // chunks found again in free space, taken once as deleted-file
   std::vector<StreamTally> streams;  // in stream text order
   std::vector<std::string> files;    // written, in the output folder
+  std::vector<RecoveredRun> runs;    // by stream, each stream's earliest first
 };
 
 // "manifest.csv" columns the export has not: the node's place in the source

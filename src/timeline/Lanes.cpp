@@ -141,9 +141,39 @@ Lane MakeLane(const StreamTimeline& stream) {
 std::optional<TimeRange> LanesHull(const std::vector<Lane>& lanes) {
   std::optional<TimeRange> hull;
   for (const Lane& lane : lanes)
-    if (const std::optional<TimeRange> h = lane.blocks.Hull())
-      hull = hull ? TimeRange{std::min(hull->start, h->start), std::max(hull->end, h->end)} : *h;
+    for (const LaneItems* items : {&lane.blocks, &lane.recovered})
+      if (const std::optional<TimeRange> h = items->Hull())
+        hull = hull ? TimeRange{std::min(hull->start, h->start), std::max(hull->end, h->end)} : *h;
   return hull;
+}
+
+static_assert(static_cast<std::size_t>(recover::FoundBy::CarvedBlock) == 0 &&
+              static_cast<std::size_t>(recover::FoundBy::CarvedChunk) == 1 &&
+              static_cast<std::size_t>(recover::FoundBy::DeletedFile) == 2);
+
+LaneItems RecoveredItems(const std::vector<StreamTimeline>& streams, std::size_t stream,
+                         const std::vector<recover::RecoveredRun>& runs) {
+  std::vector<LaneItem> items;
+  if (stream >= streams.size()) return LaneItems(std::move(items));
+  const records::StreamKey& key = streams[stream].key;
+  std::size_t firstOfGuid = stream;
+  for (std::size_t i = 0; i < stream; ++i)
+    if (streams[i].key.guid.Compare(key.guid) == 0) {
+      firstOfGuid = i;
+      break;
+    }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const recover::RecoveredRun& run = runs[i];
+    if (run.stream.guid.Compare(key.guid) != 0) continue;
+    if (run.indexKnown ? run.stream.index != key.index : firstOfGuid != stream) continue;
+    items.push_back({{std::min(run.first, run.last), std::max(run.first, run.last)},
+                     static_cast<std::uint32_t>(run.foundBy), static_cast<std::uint32_t>(i)});
+  }
+  return LaneItems(std::move(items));
+}
+
+bool AnyRecovered(const std::vector<Lane>& lanes) {
+  return std::any_of(lanes.begin(), lanes.end(), [](const Lane& lane) { return lane.recovered.Size() > 0; });
 }
 
 }  // namespace merovin::timeline

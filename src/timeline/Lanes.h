@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "recover/Recover.h"
 #include "timeline/Scale.h"
 #include "timeline/Timeline.h"
 
@@ -82,9 +83,18 @@ struct Lane {
   LaneItems events;    // kind: DominantKind(nRecType)
   LaneItems damaged;   // kind: DamageReason
   LaneItems overlaps;  // kind 0
+  LaneItems recovered; // kind: how it was found (recover::FoundBy); source: into the runs given
 };
 
 Lane MakeLane(const StreamTimeline& stream);
+
+// The recovered runs that belong in a stream's lane: those of its GUID and
+// index, and those of its GUID alone (found without a block header, so
+// without an index) when the stream is the first of the lanes with that
+// GUID; each item's source is its place in `runs`.
+LaneItems RecoveredItems(const std::vector<StreamTimeline>& streams, std::size_t stream,
+                         const std::vector<recover::RecoveredRun>& runs);
+bool AnyRecovered(const std::vector<Lane>& lanes);
 
 // The hull of all lanes' blocks; none when no lane has one.
 std::optional<TimeRange> LanesHull(const std::vector<Lane>& lanes);

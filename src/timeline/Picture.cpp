@@ -1,6 +1,7 @@
 #include "timeline/Picture.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace merovin::timeline {
 
@@ -30,6 +31,10 @@ Rgb KindRgb(std::uint32_t recType) {
     case records::kRecAlarm: return {142, 68, 173};
     default: return {127, 140, 141};
   }
+}
+
+Rgb RecoveredRgb(std::uint32_t foundBy) {
+  return kLegendRecovered[foundBy < std::size(kLegendRecovered) ? foundBy : 1].rgb;
 }
 
 }  // namespace merovin::timeline

@@ -67,4 +67,20 @@ inline constexpr LegendEntry kLegendKinds[] = {{"normal", records::kRecNormal}, 
 inline constexpr const char* kLegendDamaged = "damaged";
 inline constexpr const char* kLegendOverlap = "overlap";
 
+// Recovered runs (footage recovered from raw bytes) lie in the blocks band in
+// colours of their own, one for each way they were found; the legend names
+// them after the others, only when a lane has one. Indexed by how they were
+// found (recover::FoundBy: carved-block, carved-chunk, deleted-file).
+struct RecoveredLegendEntry {
+  const char* text;
+  Rgb rgb;
+};
+inline constexpr RecoveredLegendEntry kLegendRecovered[] = {
+    {"recovered: carved-block", {0, 150, 136}},
+    {"recovered: carved-chunk", {139, 195, 74}},
+    {"recovered: deleted-file", {27, 94, 32}}};
+// The colour of a recovered run found so; a value out of range takes the
+// carved chunk's.
+Rgb RecoveredRgb(std::uint32_t foundBy);
+
 }  // namespace merovin::timeline

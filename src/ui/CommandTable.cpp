@@ -61,6 +61,7 @@ constexpr CommandEntry kCommands[] = {
      [](MainDlg& d) { d.OnExportContainer(footage::ContainerKind::Mp4); }},
     {ID_VERIFY_IMAGE_ON_EXPORT, "&Verify Image Before Export", "", MenuKind::Database, false,
      [](MainDlg& d) { d.OnVerifyImageOnExport(); }},
+    {ID_RECOVER_FOOTAGE, "&Recover Footage...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnRecoverFootage(); }},
     {ID_CLOCK_OFFSET, "Clock &Offset...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnClockOffset(); }},
     {IDM_ABOUTBOX, IDS_ABOUTBOX, "", MenuKind::Help, false, [](MainDlg& d) { d.OnSysCommand(IDM_ABOUTBOX); }},
 };

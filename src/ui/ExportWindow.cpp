@@ -1,13 +1,8 @@
 #include "ui/ExportWindow.h"
 
-#include <QCloseEvent>
-#include <QDesktopServices>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QUrl>
-#include <QVBoxLayout>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,56 +26,10 @@ struct ExportRun {
   std::vector<std::string> imageNotes;
 };
 
-namespace {
-
-constexpr int kProgressSteps = 1000;
-
-}  // namespace
-
 ExportWindow::ExportWindow(footage::ExportRequest request, QWidget* parent)
-    : QDialog(parent, Qt::Window), request_(std::move(request)), run_(std::make_shared<ExportRun>()) {
-  setWindowTitle(QStringLiteral("Export Footage - %1").arg(QString::fromStdString(request_.outDir)));
-  status_ = new QLabel(this);
-  progress_ = new QProgressBar(this);
-  progress_->setRange(0, kProgressSteps);
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  auto* progressRow = new QHBoxLayout;
-  progressRow->addWidget(progress_, 1);
-  progressRow->addWidget(cancel_);
-
-  summaryLabel_ = new QLabel(this);
-  summaryLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  summaryLabel_->setWordWrap(true);
-  openFolder_ = new QPushButton(QStringLiteral("&Open Folder"), this);
-  openFolder_->setEnabled(false);
-  auto* close = new QPushButton(QStringLiteral("Close"), this);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(openFolder_);
-  buttons->addWidget(close);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(status_);
-  layout->addLayout(progressRow);
-  layout->addWidget(summaryLabel_, 1);
-  layout->addLayout(buttons);
-
-  connect(cancel_, &QPushButton::clicked, this, &ExportWindow::Cancel);
-  connect(close, &QPushButton::clicked, this, &QDialog::close);
-  connect(openFolder_, &QPushButton::clicked, this, &ExportWindow::OpenFolder);
-  job_ = new BackgroundJob(this);
-  connect(job_, &BackgroundJob::Tick, this, &ExportWindow::Tick);
-  connect(job_, &BackgroundJob::Finished, this, &ExportWindow::Finish);
-  resize(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 80, sizeHint().height());
-}
-
-void ExportWindow::OpenFolder() {
-  const QString folder = QString::fromStdString(request_.outDir);
-  const bool opened = openUrl_ ? openUrl_(QUrl::fromLocalFile(folder))
-                               : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-  // Where no file manager is set up, the folder is named instead.
-  if (!opened) status_->setText(QStringLiteral("No file manager opens folders here; the export is in %1").arg(folder));
-}
+    : JobWindow(QStringLiteral("Export Footage"), QString::fromStdString(request.outDir), parent),
+      request_(std::move(request)),
+      run_(std::make_shared<ExportRun>()) {}
 
 // The job, a child, cancels a running export and waits for it.
 ExportWindow::~ExportWindow() = default;
@@ -116,14 +65,6 @@ void ExportWindow::Start() {
     const std::lock_guard lock(run->mutex);
     run->summary = std::move(summary);
   });
-}
-
-bool ExportWindow::IsRunning() const { return job_->IsRunning(); }
-
-void ExportWindow::Cancel() {
-  job_->Cancel();
-  cancel_->setEnabled(false);
-  status_->setText(QStringLiteral("Cancelling..."));
 }
 
 void ExportWindow::Tick() {
@@ -188,11 +129,6 @@ void ExportWindow::Finish() {
   summaryLabel_->setText(text.trimmed());
   openFolder_->setEnabled(!s.files.empty());
   emit Finished();
-}
-
-void ExportWindow::closeEvent(QCloseEvent* event) {
-  if (IsRunning()) Cancel();
-  event->accept();
 }
 
 }  // namespace merovin::ui

@@ -17,6 +17,7 @@
 #include "app/EvidenceChoices.h"
 #include "app/ControllerHost.h"
 #include "export/Export.h"
+#include "recover/Recover.h"
 #include "ui/dialog/DlgToolBar.h"
 #include "ui/dialog/ResizingDialog.h"
 
@@ -34,6 +35,8 @@ namespace merovin::ui {
 
 class CheckWindow;
 class ExportWindow;
+class RecoverDialog;
+class RecoverWindow;
 class TimelineWindow;
 class HexPane;
 class ImageDialog;
@@ -142,6 +145,11 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   // Asks for the folder of an export whose selection is made, and whether
   // to write into it when it is not empty; then runs it in its window.
   void ExportFootage(footage::ExportRequest request);
+  // Recovers footage from the raw bytes of a file or disk image volume (the
+  // one holding the file shown, by default) into a folder the user picks,
+  // in a window of its own; a timeline window then shows the runs found.
+  void OnRecoverFootage();
+  RecoverWindow* LastRecoverWindow() const;
   // Database > Clock Offset: how far the recorder's clock was from true
   // time, kept for the session; the check, the timeline and the export
   // give corrected times by it. Bad text is refused with the reason.
@@ -182,6 +190,8 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   virtual QString AskImageFileName();
   // Runs the dialog of an image's databases; its result code.
   virtual int RunImageDialog(ImageDialog& dialog);
+  // Runs the dialog of a recovery's choices; its result code.
+  virtual int RunRecoverDialog(RecoverDialog& dialog);
   // The folder a footage export writes into; empty when cancelled.
   virtual QString AskExportFolder();
   // A yes-or-no question; true for yes.
@@ -203,6 +213,10 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   // What the database windows call to show a file here, at the row of an
   // offset when they give one.
   std::function<void(const std::string& path, std::optional<std::uint64_t> offset)> ShowFileCallback();
+  // The folder of an export or a recovery (what is written: "export"), and
+  // whether to write into it when it is not empty ("No" asks for another);
+  // false when cancelled.
+  bool AskOutputFolder(const QString& caption, const QString& what, std::string& folder, bool& force);
   // MainDlgLayout.cpp: the controls of the dialog template.
   void CreateControls();
   // MainDlgToolbar.cpp: the sixteen buttons and the anchors.
@@ -266,6 +280,8 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   bool tablesChanging_ = false;
   QPointer<CheckWindow> checkWindow_;
   QPointer<ExportWindow> exportWindow_;
+  QPointer<RecoverWindow> recoverWindow_;
+  std::vector<recover::RecoveredRun> recoveredRuns_;  // of the last recovery, for the timeline windows
   QPointer<TimelineWindow> timelineWindow_;
   EvidenceChoices evidence_;
 };

@@ -83,6 +83,7 @@ bool MainDlg::OpenTimelineWindow(const std::string& source) {
   window->SetClock(evidence_.Clock());
   window->setAttribute(Qt::WA_DeleteOnClose);
   timelineWindow_ = window;
+  if (!recoveredRuns_.empty()) window->ShowRecoveredRuns(recoveredRuns_);
   window->show();
   window->Start();
   return true;
@@ -140,21 +141,26 @@ void MainDlg::OnExportFootage(ExportScope scope) {
   ExportFootage(std::move(request));
 }
 
-void MainDlg::ExportFootage(footage::ExportRequest request) {
-  const QString caption = QStringLiteral("Export Footage");
+bool MainDlg::AskOutputFolder(const QString& caption, const QString& what, std::string& folder, bool& force) {
   // "No" to a folder that is not empty asks for another folder.
-  QString folder;
+  QString chosen;
   for (;;) {
-    folder = AskExportFolder();
-    if (folder.isEmpty()) return;
-    if (QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) break;
-    if (AskYesNo(caption, QStringLiteral("%1 is not empty. Write the export into it, replacing files of the "
-                                         "same names?").arg(folder))) {
-      request.force = true;
+    chosen = AskExportFolder();
+    if (chosen.isEmpty()) return false;
+    if (QDir(chosen).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) break;
+    if (AskYesNo(caption, QStringLiteral("%1 is not empty. Write the %2 into it, replacing files of the "
+                                         "same names?").arg(chosen, what))) {
+      force = true;
       break;
     }
   }
-  request.outDir = LocalPath(folder);
+  folder = LocalPath(chosen);
+  return true;
+}
+
+void MainDlg::ExportFootage(footage::ExportRequest request) {
+  if (!AskOutputFolder(QStringLiteral("Export Footage"), QStringLiteral("export"), request.outDir, request.force))
+    return;
   evidence_.ApplyTo(request);
   auto* window = new ExportWindow(std::move(request), this);
   window->SetVerifyImage(evidence_.VerifyImage());

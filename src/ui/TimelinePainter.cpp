@@ -72,6 +72,10 @@ void PaintLane(QPainter& painter, const TimelineScene& scene, const Lane& lane, 
   FillRuns(painter, blocks, left, top + BandTop(g, kBlocksBand), BandHeight(g, kBlocksBand), KindColor);
 
   const int blocksTop = top + BandTop(g, kBlocksBand), blocksHeight = BandHeight(g, kBlocksBand);
+  for (const PixelRun& run : lane.recovered.Runs(scene.scale, timeline::SameRank)) {
+    const int width = std::max(3, run.x1 - run.x0 + 1);
+    painter.fillRect(QRect(left + run.x0, blocksTop, width, blocksHeight), ToColor(timeline::RecoveredRgb(run.kind)));
+  }
   for (const PixelRun& run : lane.overlaps.Runs(scene.scale, timeline::SameRank)) {
     const QRect r(left + run.x0, blocksTop, run.x1 - run.x0 + 1, blocksHeight);
     painter.fillRect(r, QBrush(kOverlapHatch, Qt::BDiagPattern));
@@ -104,7 +108,7 @@ void PaintLane(QPainter& painter, const TimelineScene& scene, const Lane& lane, 
   painter.drawLine(0, top + g.laneHeight - 1, plot.right(), top + g.laneHeight - 1);
 }
 
-void PaintLegend(QPainter& painter, const TimelineGeometry& g, QSize size) {
+void PaintLegend(QPainter& painter, const TimelineGeometry& g, QSize size, bool recovered) {
   const QFontMetrics metrics = painter.fontMetrics();
   struct Entry {
     QString text;
@@ -115,6 +119,9 @@ void PaintLegend(QPainter& painter, const TimelineGeometry& g, QSize size) {
     entries.push_back({QString::fromLatin1(e.text), KindColor(e.recType)});
   entries.push_back({QString::fromLatin1(timeline::kLegendDamaged), DamageColor()});
   entries.push_back({QString::fromLatin1(timeline::kLegendOverlap), QBrush(kOverlapHatch, Qt::BDiagPattern)});
+  if (recovered)
+    for (const timeline::RecoveredLegendEntry& e : timeline::kLegendRecovered)
+      entries.push_back({QString::fromLatin1(e.text), ToColor(e.rgb)});
   const int top = size.height() - g.legendHeight;
   const int box = metrics.height() * 2 / 3;
   int x = g.labelWidth;
@@ -177,7 +184,7 @@ void PaintTimeline(QPainter& painter, const TimelineScene& scene, QSize size) {
   painter.setPen(kGrid);
   painter.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom());
   PaintAxis(painter, scene, plot);
-  PaintLegend(painter, scene.geometry, size);
+  PaintLegend(painter, scene.geometry, size, timeline::AnyRecovered(lanes));
 }
 
 QColor KindColor(std::uint32_t recType) { return ToColor(timeline::KindRgb(recType)); }

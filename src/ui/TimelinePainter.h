@@ -2,7 +2,8 @@
 // Paints the recording timeline: a time axis in local time across the top,
 // one lane per stream with its label, a legend at the bottom. In a lane,
 // blocks are bars coloured by recording kind, events are marks above them,
-// damaged time a warning band below them, and overlaps hatch the bars. The
+// damaged time a warning band below them, and overlaps hatch the bars;
+// recovered runs lie among the bars in colours of their own. The
 // window, Save Picture (PNG and SVG) and the benchmark all paint through it.
 #include <QColor>
 #include <QFont>
@@ -28,8 +29,9 @@ struct TimelineGeometry : timeline::PictureGeometry {
   QRect PlotRect(QSize size) const;
 };
 
-// The bands of a lane, relative to its top.
-enum class LaneBand { Events, Blocks, Damaged, None };
+// The bands of a lane, relative to its top. A recovered run lies in the
+// blocks band: a hit on one is Recovered.
+enum class LaneBand { Events, Blocks, Damaged, Recovered, None };
 LaneBand BandAt(const TimelineGeometry& geometry, int yInLane);
 
 struct TimelineScene {

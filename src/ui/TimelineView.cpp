@@ -47,9 +47,11 @@ TimelineView::TimelineView(std::shared_ptr<const db::Tree> tree, QWidget* parent
   connect(lanesBar_, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
-timeline::Lane TimelineView::LaneOf(const timeline::StreamTimeline& stream) const {
+timeline::Lane TimelineView::LaneOf(std::size_t index) const {
+  const timeline::StreamTimeline& stream = streams_[index];
   timeline::Lane lane = timeline::MakeLane(stream);
   if (tree_->SeveralTypes()) lane.text += " (" + db::TypeText(stream.type) + ")";
+  lane.recovered = timeline::RecoveredItems(streams_, index, recovered_);
   return lane;
 }
 
@@ -62,16 +64,22 @@ void TimelineView::SetStreams(std::vector<timeline::StreamTimeline> streams, boo
   streams_ = std::move(streams);
   lanes_.clear();
   lanes_.reserve(streams_.size());
-  for (const timeline::StreamTimeline& stream : streams_) lanes_.push_back(LaneOf(stream));
+  for (std::size_t i = 0; i < streams_.size(); ++i) lanes_.push_back(LaneOf(i));
   Relayout();
   if (fit) FitAll();
+  update();
+}
+
+void TimelineView::SetRecoveredRuns(std::vector<recover::RecoveredRun> runs) {
+  recovered_ = std::move(runs);
+  for (std::size_t i = 0; i < lanes_.size(); ++i) lanes_[i].recovered = timeline::RecoveredItems(streams_, i, recovered_);
   update();
 }
 
 void TimelineView::SetStream(std::size_t index, timeline::StreamTimeline stream) {
   if (index >= streams_.size()) return;
   streams_[index] = std::move(stream);
-  lanes_[index] = LaneOf(streams_[index]);
+  lanes_[index] = LaneOf(index);
   update();
 }
 
@@ -162,10 +170,17 @@ std::optional<TimelineHit> TimelineView::HitAt(QPoint point) const {
   const double x = point.x() - plot.left();
   hit.time = scale_.TimeAt(x);
   const timeline::LaneItems* items = nullptr;
+  if (hit.band == LaneBand::Blocks)
+    if (const std::optional<std::size_t> run = lanes_[lane].recovered.ItemAt(scale_, x, 0)) {
+      hit.band = LaneBand::Recovered;
+      hit.item = lanes_[lane].recovered[*run].source;
+      return hit;
+    }
   switch (hit.band) {
     case LaneBand::Events: items = &lanes_[lane].events; break;
     case LaneBand::Blocks: items = &lanes_[lane].blocks; break;
     case LaneBand::Damaged: items = &lanes_[lane].damaged; break;
+    case LaneBand::Recovered:
     case LaneBand::None: return std::nullopt;
   }
   const std::optional<std::size_t> found = items->ItemAt(scale_, x, kHitSlack);
@@ -202,6 +217,14 @@ QString TimelineView::DescribeAt(QPoint point) const {
       return QStringLiteral("Damaged: %1\n%2\nFile: %3, offset %4")
           .arg(QString::fromLatin1(timeline::ReasonText(damage.reason)), RangeLines(damage.time),
                QString::fromStdString(damage.file), QString::number(damage.offset));
+    }
+    case LaneBand::Recovered: {
+      const recover::RecoveredRun& run = recovered_[hit->item];
+      const std::string_view how = recover::FoundByText(run.foundBy);
+      return QStringLiteral("Recovered: %1 chunks, found by %2\nStream %3\n%4\nFirst node at byte %5 of the source")
+          .arg(QString::number(run.chunks), QString::fromLatin1(how.data(), static_cast<qsizetype>(how.size())),
+               QString::fromStdString(run.streamText), RangeLines({run.first, run.last}),
+               GroupedText(run.sourceOffset));
     }
     case LaneBand::None: break;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/Database.h"
+#include "recover/Recover.h"
 #include "timeline/Lanes.h"
 #include "timeline/Timeline.h"
 #include "ui/TimelinePainter.h"
@@ -24,7 +25,7 @@ namespace merovin::ui {
 struct TimelineHit {
   std::size_t lane = 0;
   LaneBand band = LaneBand::None;
-  std::size_t item = 0;  // into the stream's blocks, events or damaged list
+  std::size_t item = 0;  // into the stream's blocks, events or damaged list, or the recovered runs
   std::int64_t time = 0;
 };
 
@@ -39,6 +40,11 @@ class TimelineView : public QWidget {
   // Replaces one stream, as its block files have been read.
   void SetStream(std::size_t index, timeline::StreamTimeline stream);
   const std::vector<timeline::StreamTimeline>& Streams() const { return streams_; }
+  // Recovered runs drawn in their streams' lanes (a run found without a
+  // block header, knowing its GUID only, in the first lane of that GUID);
+  // they replace those given before.
+  void SetRecoveredRuns(std::vector<recover::RecoveredRun> runs);
+  const std::vector<recover::RecoveredRun>& RecoveredRuns() const { return recovered_; }
   // What each stream's lane draws, with its label.
   const std::vector<timeline::Lane>& Lanes() const { return lanes_; }
 
@@ -85,13 +91,14 @@ class TimelineView : public QWidget {
  private:
   void Relayout();
   TimelineScene Scene(QSize size, int laneOffset) const;
-  timeline::Lane LaneOf(const timeline::StreamTimeline& stream) const;
+  timeline::Lane LaneOf(std::size_t stream) const;
   // The data file of a stream's block, relative to the root.
   std::string BlockFileText(const timeline::StreamTimeline& stream, std::uint32_t block) const;
 
   std::shared_ptr<const db::Tree> tree_;
   std::vector<timeline::StreamTimeline> streams_;
   std::vector<timeline::Lane> lanes_;
+  std::vector<recover::RecoveredRun> recovered_;
   timeline::TimeScale scale_;
   TimelineGeometry geometry_;
   QScrollBar* lanesBar_ = nullptr;

@@ -187,8 +187,26 @@ void TimelineWindow::Finish() {
                              .arg(GroupedText(view_->Streams().size()), GroupedText(blocks), GroupedText(events), GroupedText(damaged));
   status_->setText(job_->IsCancelled() ? QStringLiteral("Cancelled: events and damage are shown for the streams read "
                                                         "before. %1").arg(counts) + unread_
-                                       : counts + unread_);
+                                       : counts + unread_ + recoveredText_);
   emit Finished();
+}
+
+void TimelineWindow::ShowRecoveredRuns(std::vector<recover::RecoveredRun> runs) {
+  const std::size_t given = runs.size();
+  view_->SetRecoveredRuns(std::move(runs));
+  std::size_t shown = 0;
+  for (const timeline::Lane& lane : view_->Lanes()) shown += lane.recovered.Size();
+  recoveredText_ = given == 0 ? QString()
+                              : QStringLiteral("\nRecovered runs: %1 shown in their streams' lanes, %2 of streams this "
+                                               "database does not list")
+                                    .arg(GroupedText(shown), GroupedText(given - shown));
+  view_->FitAll();
+  if (!IsReading()) {
+    QString text = status_->text();
+    const qsizetype line = text.indexOf(QStringLiteral("\nRecovered runs: "));
+    if (line >= 0) text.truncate(line);
+    status_->setText(text + recoveredText_);
+  }
 }
 
 void TimelineWindow::ShowRange() {

@@ -15,6 +15,7 @@
 #include "base/EvidenceTime.h"
 #include "database/Database.h"
 #include "export/Export.h"
+#include "recover/Recover.h"
 #include "timeline/Range.h"
 
 class QLabel;
@@ -53,6 +54,9 @@ class TimelineWindow : public QDialog {
   // from here writes corrected times. Before Start.
   void SetClock(const EvidenceClock& clock) { clock_ = clock; }
   const EvidenceClock& Clock() const { return clock_; }
+  // Draws footage recovered from raw bytes in its streams' lanes (replacing
+  // runs given before) and says in the status how many runs found a lane.
+  void ShowRecoveredRuns(std::vector<recover::RecoveredRun> runs);
   // Starts reading the block files.
   void Start();
   void Cancel();
@@ -90,6 +94,7 @@ class TimelineWindow : public QDialog {
 
   std::shared_ptr<const db::Tree> tree_;
   QString unread_;  // the types that cannot be read, one line each
+  QString recoveredText_;  // a line on the recovered runs shown
   ShowFile show_;
   ExportFootage export_;
   std::shared_ptr<TimelineRead> read_;
