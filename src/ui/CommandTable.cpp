@@ -62,6 +62,7 @@ constexpr CommandEntry kCommands[] = {
     {ID_VERIFY_IMAGE_ON_EXPORT, "&Verify Image Before Export", "", MenuKind::Database, false,
      [](MainDlg& d) { d.OnVerifyImageOnExport(); }},
     {ID_CLOCK_OFFSET, "Clock &Offset...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnClockOffset(); }},
+    {ID_REPORT, "&Report...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnReport(); }},
     {IDM_ABOUTBOX, IDS_ABOUTBOX, "", MenuKind::Help, false, [](MainDlg& d) { d.OnSysCommand(IDM_ABOUTBOX); }},
 };
 

@@ -139,6 +139,9 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   // time, kept for the session; the check, the timeline and the export
   // give corrected times by it. Bad text is refused with the reason.
   void OnClockOffset();
+  // Database > Report: the report of the database to hand on, in a dialog
+  // of its own (a ReportDialog child of this window).
+  void OnReport();
   // The container of the exports (none, MKV or MP4) and whether an export
   // from a disk image verifies the image's stored hash first.
   void OnExportContainer(std::optional<footage::ContainerKind> container);
