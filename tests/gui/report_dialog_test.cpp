@@ -1,10 +1,12 @@
 // Database > Report: the dialog writes the report of the database shown,
 // with the case fields, the notes and the session's clock offset, on a
 // worker thread, then offers to open it; a file that exists is asked about
-// and one inside the database refused.
+// and one inside the database refused. The clock offset is remembered per
+// database where settings are kept.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -112,6 +114,39 @@ class ReportDialogTest : public QObject {
     QVERIFY2(dialog.StatusLabel()->text().contains(QStringLiteral("inside the database")),
              qPrintable(dialog.StatusLabel()->text()));
     QVERIFY(!std::filesystem::exists(dir.Join("Database/report.html")));
+  }
+
+  // Each database has its own offset: showing a file of another database
+  // takes that one's (or none), and a new window finds them again.
+  void TheClockOffsetIsRememberedPerDatabase() {
+    TempDir a, b, keep;
+    const std::string schemaA = WriteDemoDatabase(a, false);
+    const std::string schemaB = WriteDemoDatabase(b, false);
+    const QString ini = QString::fromStdString(keep.Join("merovin.ini"));
+    {
+      TestDlg dlg;
+      dlg.UseSettings(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+      dlg.GetController().ShowFile(schemaA);
+      dlg.answers = {QStringLiteral("+00:02:00"), QStringLiteral("-00:00:30")};
+      dlg.OnCommand(ui::ID_CLOCK_OFFSET);
+      dlg.GetController().ShowFile(schemaB);
+      QVERIFY(!dlg.Evidence().Clock().offset);
+      dlg.OnCommand(ui::ID_CLOCK_OFFSET);
+      dlg.GetController().ShowFile(schemaA);
+      QCOMPARE(dlg.Evidence().ClockOffsetText(), std::string("+00:02:00.000"));
+      dlg.GetController().ShowFile(schemaB);
+      QCOMPARE(dlg.Evidence().ClockOffsetText(), std::string("-00:00:30.000"));
+    }
+    TestDlg dlg;
+    dlg.UseSettings(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+    dlg.GetController().ShowFile(schemaA);
+    QCOMPARE(dlg.Evidence().ClockOffsetText(), std::string("+00:02:00.000"));
+    // Cleared: none for that database from then on.
+    dlg.answers = {QString()};
+    dlg.OnCommand(ui::ID_CLOCK_OFFSET);
+    dlg.GetController().ShowFile(schemaB);
+    dlg.GetController().ShowFile(schemaA);
+    QVERIFY(!dlg.Evidence().Clock().offset);
   }
 };
 
