@@ -106,6 +106,15 @@ class ReportDialogTest : public QObject {
     QVERIFY(dialog.Written());
     QCOMPARE(asked.size(), std::size_t{2});
 
+    // The PDF, where this build writes it, is made on the worker thread too.
+    if (ui::ReportDialog::PdfBuilt()) {
+      const std::string pdf = out.Join("report.pdf");
+      dialog.OutputBox()->setText(QString::fromStdString(pdf));
+      QVERIFY(RunReport(dialog));
+      QVERIFY2(dialog.Written(), qPrintable(dialog.StatusLabel()->text()));
+      QCOMPARE(ReadWhole(pdf).substr(0, 5), std::string("%PDF-"));
+    }
+
     // Nothing is written inside the database.
     dialog.OutputBox()->setText(QString::fromStdString(dir.Join("Database/report.html")));
     QVERIFY(RunReport(dialog));
