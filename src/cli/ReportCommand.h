@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/ClockOptions.h"
+#include "report/MakeReport.h"
 
 namespace CLI {
 class App;
@@ -13,13 +14,9 @@ class App;
 namespace merovin {
 
 struct ReportOptions {
-  std::string path;
-  std::string out;
-  std::string caseText, examiner;
-  std::string notesFile;   // empty: none
-  std::string exportDir;   // empty: none
-  bool force = false;
-  unsigned jobs = 0;
+  // The options fill the request's path, out, case fields, notes file,
+  // export folder, force and jobs; the rest is filled when run.
+  report::ReportRequest request;
   ClockArgs clock;
   // Filled by the caller: what the report says made it.
   std::string version;

@@ -164,7 +164,7 @@ ImageSource::Place ImageSource::Resolve(const std::string& path) const {
 source::Origin ImageSource::OriginOf(const std::string& path) const {
   // An image is read, never verified, while its files are: a check of its
   // stored hash is asked for on its own (merovin-cli images --verify).
-  source::Origin origin{image_->Path(), image_->Format(), image_->Size(), std::nullopt, {}, {}, {}};
+  source::Origin origin{image_->Path(), image_->Format(), image_->Size(), std::nullopt, {}, {}, {}, image_->Segments()};
   const std::vector<std::string> parts = Components(path).value_or(std::vector<std::string>{});
   if (parts.empty()) return origin;
   origin.volume = parts.front();

@@ -119,6 +119,15 @@ void CaseSection(Html& h, const Report& r) {
   }
 }
 
+// One row a file: its path, size, modification time and SHA-256.
+std::vector<std::vector<std::string>> FileRows(const Report& r, const std::vector<FileEntry>& files) {
+  std::vector<std::vector<std::string>> rows;
+  for (const FileEntry& f : files)
+    rows.push_back({Mono(f.path), Number(f.size), HostTime(r, f.modified),
+                    f.sha256.empty() ? "\x01r" "not read: " + f.error : Mono(f.sha256) + (f.deleted ? " (deleted)" : "")});
+  return rows;
+}
+
 void SourceSection(Html& h, const Report& r) {
   const SourceInfo& s = r.source;
   h.Element("h2", "Source");
@@ -126,9 +135,14 @@ void SourceSection(Html& h, const Report& r) {
   if (s.inImage && s.image) {
     facts.emplace_back("Disk image", s.image->path);
     facts.emplace_back("Image format", s.imageFormat);
-    facts.emplace_back("Image file size", FormatGroupedNumber(static_cast<std::int64_t>(s.image->size)) + " bytes");
-    facts.emplace_back("Image file modified", HostTime(r, s.image->modified));
-    facts.emplace_back("Image file SHA-256", s.image->sha256.empty() ? "not read: " + s.image->error : s.image->sha256);
+    // An image in several files gives each of them in a table of its own.
+    if (s.segments.size() <= 1) {
+      facts.emplace_back("Image file size", FormatGroupedNumber(static_cast<std::int64_t>(s.image->size)) + " bytes");
+      facts.emplace_back("Image file modified", HostTime(r, s.image->modified));
+      facts.emplace_back("Image file SHA-256", s.image->sha256.empty() ? "not read: " + s.image->error : s.image->sha256);
+    } else {
+      facts.emplace_back("Image files", std::to_string(s.segments.size()) + " segments, listed below");
+    }
     facts.emplace_back("Media size", FormatGroupedNumber(static_cast<std::int64_t>(s.mediaSize)) + " bytes");
     facts.emplace_back("Stored hashes",
                        !s.imageVerified ? "not checked"
@@ -138,13 +152,13 @@ void SourceSection(Html& h, const Report& r) {
     facts.emplace_back("Path in volume", s.inside);
   }
   h.Facts(facts);
+  if (s.inImage && s.segments.size() > 1) {
+    h.Element("h3", "Image segments (" + std::to_string(s.segments.size()) + ")");
+    h.Table({"File", "Bytes", "Modified", "SHA-256"}, FileRows(r, s.segments), {"38%", "9%", "23%", "30%"});
+  }
   h.Element("h3", "Files read (" + std::to_string(s.files.size()) + ")");
   if (s.filesCut) h.Element("p", "More files lie in the tree than are listed here.", "warning");
-  std::vector<std::vector<std::string>> rows;
-  for (const FileEntry& f : s.files)
-    rows.push_back({Mono(f.path), Number(f.size), HostTime(r, f.modified),
-                    f.sha256.empty() ? "\x01r" "not read: " + f.error : Mono(f.sha256) + (f.deleted ? " (deleted)" : "")});
-  h.Table({"File", "Bytes", "Modified", "SHA-256"}, rows, {"38%", "9%", "23%", "30%"});
+  h.Table({"File", "Bytes", "Modified", "SHA-256"}, FileRows(r, s.files), {"38%", "9%", "23%", "30%"});
 }
 
 void DatabaseSection(Html& h, const Report& r) {

@@ -56,24 +56,29 @@ FileEntry Describe(const std::string& path, std::string shown, const source::Sou
   return entry;
 }
 
-void ListFiles(const std::string& folder, const std::string& relative, int depth, SourceInfo& info) {
+// The files below a folder, by path: the host path to read and the path
+// the report shows.
+void ListFiles(const std::string& folder, const std::string& relative, int depth,
+               std::vector<std::pair<std::string, std::string>>& files, bool& cut) {
   const source::Listing listing = source::List(folder);
-  if (!listing.listed || listing.truncated) info.filesCut = true;
+  if (!listing.listed || listing.truncated) cut = true;
   for (const source::FolderEntry& e : listing.entries) {
-    if (info.files.size() >= kMaxFiles) {
-      info.filesCut = true;
+    if (files.size() >= kMaxFiles) {
+      cut = true;
       return;
     }
     const std::string path = JoinPath(folder, e.name);
     const std::string shown = relative + "/" + e.name;
     if (e.kind == source::EntryKind::Folder) {
-      if (depth < kMaxDepth) ListFiles(path, shown, depth + 1, info);
-      else info.filesCut = true;
+      if (depth < kMaxDepth) ListFiles(path, shown, depth + 1, files, cut);
+      else cut = true;
     } else if (e.kind == source::EntryKind::File) {
-      info.files.push_back(Describe(path, shown, nullptr));
+      files.emplace_back(path, shown);
     }
   }
 }
+
+bool Cancelled(const GatherOptions& options) { return options.cancel && options.cancel->load(); }
 
 bool NeedsQuotes(const std::string& arg) {
   if (arg.empty()) return true;
@@ -117,9 +122,10 @@ std::string QuoteCommandLine(const std::vector<std::string>& args) {
   return line;
 }
 
-SourceInfo DescribeSource(const std::string& root) {
+SourceInfo DescribeSource(const std::string& root, const GatherOptions& options) {
   SourceInfo info;
   info.root = root;
+  std::vector<std::string> segments;
   if (const std::optional<source::Origin> origin = source::OriginOf(root)) {
     info.inImage = true;
     info.imageFormat = origin->format;
@@ -128,12 +134,30 @@ SourceInfo DescribeSource(const std::string& root) {
     info.imageHashes = origin->hashes;
     info.volume = origin->volume;
     info.inside = origin->inside;
-    // The image file as the host holds it: through the mounted image its own
-    // path names the image's top folder, not its bytes.
-    const source::HostSource host;
-    info.image = Describe(origin->container, origin->container, &host);
+    segments = origin->segments;
+    if (segments.empty()) segments.push_back(origin->container);
   }
-  ListFiles(JoinPath(root, "Database"), "Database", 0, info);
+  std::vector<std::pair<std::string, std::string>> files;
+  ListFiles(JoinPath(root, "Database"), "Database", 0, files, info.filesCut);
+  GatherProgress progress{GatherProgress::Step::Hashing, 0, segments.size() + files.size()};
+  auto step = [&] {
+    ++progress.done;
+    if (options.progress) options.progress(progress);
+  };
+  // The image's files as the host holds them: through the mounted image
+  // their own paths name the image's top folder, not their bytes.
+  const source::HostSource host;
+  for (const std::string& segment : segments) {
+    if (Cancelled(options)) return info;
+    info.segments.push_back(Describe(segment, segment, &host));
+    step();
+  }
+  if (!info.segments.empty()) info.image = info.segments.front();
+  for (const auto& [path, shown] : files) {
+    if (Cancelled(options)) return info;
+    info.files.push_back(Describe(path, shown, nullptr));
+    step();
+  }
   return info;
 }
 
@@ -208,7 +232,8 @@ Report Gather(const db::Tree& tree, const GatherOptions& options) {
   r.madeAt = std::chrono::duration_cast<std::chrono::microseconds>(
                  std::chrono::system_clock::now().time_since_epoch())
                  .count();
-  r.source = DescribeSource(tree.root);
+  r.source = DescribeSource(tree.root, options);
+  if (Cancelled(options)) return r;
   for (const db::Database& type : tree.types) r.types.push_back(&type);
   for (const db::Tree::Unread& u : tree.Unreadable()) r.unreadTypes.push_back(u.where->Relative(u.where->typeFolder) + ": " + u.why);
 
@@ -219,11 +244,23 @@ Report Gather(const db::Tree& tree, const GatherOptions& options) {
   control.sink = [&r](const check::Finding& f) {
     if (r.findings.size() < kMaxListedFindings) r.findings.push_back(f);
   };
+  if (options.progress)
+    control.progress = [&options](const check::CheckProgress& p) {
+      options.progress({GatherProgress::Step::Checking, p.blocksDone, p.blocksTotal});
+    };
   r.check = check::CheckTree(tree, control);
+  if (Cancelled(options)) return r;
 
   timeline::ReadControl read;
   read.jobs = options.jobs;
   read.cancel = options.cancel;
+  GatherProgress reading{GatherProgress::Step::Timeline, 0, 0};
+  for (const db::Database& type : tree.types) reading.total += type.Blocks().size();
+  if (options.progress)
+    read.onBlock = [&options, &reading] {
+      if (reading.done < reading.total) ++reading.done;
+      options.progress(reading);
+    };
   const timeline::TreeTimeline whole = timeline::BuildTreeTimeline(tree, timeline::Options{}, false, read);
   for (const timeline::StreamTimeline& stream : whole.timeline.streams) {
     r.streams.push_back(TimesOf(stream));

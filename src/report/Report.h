@@ -8,6 +8,7 @@
 // timeline's SVG) only print it. Gathering only reads.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ struct SourceInfo {
   std::string volume;               // "p2", "fs"
   std::string inside;               // the root's path within the volume
   std::optional<FileEntry> image;   // the image file itself (its first segment)
+  std::vector<FileEntry> segments;  // every file of the image, the first first (one for an image in one file)
   std::vector<FileEntry> files;     // every file under the root's Database folder, by path
   bool filesCut = false;            // more files than kMaxFiles, or a folder too large to list whole
 };
@@ -94,6 +96,14 @@ struct Report {
   std::optional<ExportInfo> exported;
 };
 
+// How far gathering is: files hashed, blocks checked, blocks read for the
+// timeline (total 0 where not known yet).
+struct GatherProgress {
+  enum class Step { Hashing, Checking, Timeline };
+  Step step = Step::Hashing;
+  std::uint64_t done = 0, total = 0;
+};
+
 struct GatherOptions {
   CaseFields caseFields;
   std::string tool, version, commandLine;
@@ -101,15 +111,18 @@ struct GatherOptions {
   std::optional<std::string> exportFolder;
   unsigned jobs = 0;  // blocks read at once; 0: one per core
   const std::atomic<bool>* cancel = nullptr;
+  // On the caller's thread, now and then (optional).
+  std::function<void(const GatherProgress&)> progress;
 };
 
-// Reads everything the report tells of the tree. The tree must outlive the
+// Reads everything the report tells of the tree; cancelled, it stops soon
+// with what it has (the caller writes nothing of it). The tree must outlive the
 // report (the report points at its databases).
 Report Gather(const db::Tree& tree, const GatherOptions& options);
 
 // Each step of gathering on its own, for the tests and for callers that
 // need one part.
-SourceInfo DescribeSource(const std::string& root);
+SourceInfo DescribeSource(const std::string& root, const GatherOptions& options = {});
 ExportInfo ReadExport(const std::string& folder);
 StreamTimes TimesOf(const timeline::StreamTimeline& stream);
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "source/Source.h"
 
@@ -27,6 +28,7 @@ struct Origin {
   std::string hashes;     // the stored hashes compared ("MD5 and SHA-1"), when verified is set
   std::string volume;     // "p1", "fs", ...; empty for the container itself
   std::string inside;     // the path within the volume, "/"-separated, from its root ("/" for the root)
+  std::vector<std::string> segments;  // every host file of the container, the first first
 };
 
 // A source reading inside a container file, that also tells where each of

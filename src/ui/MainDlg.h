@@ -152,8 +152,13 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   RecoverWindow* LastRecoverWindow() const;
   // Database > Clock Offset: how far the recorder's clock was from true
   // time, kept for the session; the check, the timeline and the export
-  // give corrected times by it. Bad text is refused with the reason.
+  // give corrected times by it. Bad text is refused with the reason. With
+  // settings, it is remembered for the database shown, and comes back
+  // whenever a file of that database is shown.
   void OnClockOffset();
+  // Database > Report: the report of the database to hand on, in a dialog
+  // of its own (a ReportDialog child of this window).
+  void OnReport();
   // The container of the exports (none, MKV or MP4) and whether an export
   // from a disk image verifies the image's stored hash first.
   void OnExportContainer(std::optional<footage::ContainerKind> container);
@@ -234,6 +239,9 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   bool UpdateEvidenceCommand(int command, CmdUI& ui) const;
   // Makes the choices' actions checkable; those this build cannot do say so.
   static void MarkEvidenceAction(QAction& action, int command);
+  // The clock offset remembered for the database of the file shown, taken
+  // when that database is not the one whose offset is in use.
+  void RecallClockOffset();
   // Whether the key is the shortcut of one of the window's commands.
   bool IsCommandKey(const QKeyEvent& key) const;
   // MainDlgPanes.cpp: what stands around the template's controls.
@@ -284,6 +292,7 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   std::vector<recover::RecoveredRun> recoveredRuns_;  // of the last recovery, for the timeline windows
   QPointer<TimelineWindow> timelineWindow_;
   EvidenceChoices evidence_;
+  std::string clockRoot_;  // the database whose remembered clock offset is in use
 };
 
 }  // namespace merovin::ui

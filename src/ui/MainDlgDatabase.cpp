@@ -10,6 +10,7 @@
 #include "database/Database.h"
 #include "ui/CheckWindow.h"
 #include "ui/ExportWindow.h"
+#include "ui/ReportDialog.h"
 #include "ui/TimelineWindow.h"
 #include "ui/dialog/ReportListView.h"
 #include "ui/LocalPaths.h"
@@ -168,6 +169,17 @@ void MainDlg::ExportFootage(footage::ExportRequest request) {
   exportWindow_ = window;
   window->show();
   window->Start();
+}
+
+void MainDlg::OnReport() {
+  const std::string source = DatabaseSource(controller_, *pathBox_);
+  if (!db::LocateDatabase(source)) {
+    ShowMessageBox(QStringLiteral("Report"), kNoDatabaseText);
+    return;
+  }
+  auto* dialog = new ReportDialog(source, evidence_.Clock(), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
 }
 
 }  // namespace merovin::ui

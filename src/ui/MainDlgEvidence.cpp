@@ -1,10 +1,14 @@
 // The choices about the evidence the desktop hands on: the recorder clock's
 // offset, the export's container and the image verification before an
 // export. The choices themselves live in EvidenceChoices; these commands
-// only ask for them and show them.
+// only ask for them and show them; the clock offset is remembered per
+// database root where settings are kept.
 #include <QAction>
+#include <QSettings>
 #include <QStatusBar>
+#include <QUrl>
 
+#include "database/Location.h"
 #include "export/Container.h"
 #include "ui/MainDlg.h"
 #include "ui/dialog/ResourceIds.h"
@@ -13,6 +17,19 @@ namespace merovin::ui {
 namespace {
 
 constexpr int kStatusMessageMs = 4000;
+
+// The settings key of a database root's clock offset: the root's path
+// percent-encoded, so that its separators make no groups.
+QString ClockOffsetKey(const std::string& root) {
+  return QStringLiteral("clockOffsets/") + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(root)));
+}
+
+// The root of the database of a file; empty outside one.
+std::string RootOf(const std::string& path) {
+  if (path.empty()) return {};
+  const std::optional<db::Location> where = db::LocateDatabase(path);
+  return where ? where->root : std::string();
+}
 
 bool ImagesBuilt() {
 #ifdef MEROVIN_IMAGES
@@ -82,11 +99,35 @@ void MainDlg::OnClockOffset() {
   if (!text) return;
   const std::string refusal = evidence_.SetClockOffset(text->toStdString());
   if (!refusal.empty()) return ShowMessageBox(caption, QString::fromStdString(refusal));
+  if (const std::string root = RootOf(controller_.CurrentPath()); settings_ && !root.empty()) {
+    if (evidence_.Clock().offset)
+      settings_->setValue(ClockOffsetKey(root), QString::fromStdString(evidence_.ClockOffsetText()));
+    else
+      settings_->remove(ClockOffsetKey(root));
+    clockRoot_ = root;
+  }
   statusBar_->showMessage(evidence_.Clock().offset
                               ? QStringLiteral("Clock offset %1: the check, the timeline and exports give corrected times")
                                     .arg(QString::fromStdString(evidence_.ClockOffsetText()))
                               : QStringLiteral("No clock offset"),
                           kStatusMessageMs);
+}
+
+void MainDlg::RecallClockOffset() {
+  if (!settings_) return;
+  const std::string root = RootOf(controller_.CurrentPath());
+  if (root.empty() || root == clockRoot_) return;
+  const bool first = clockRoot_.empty();
+  clockRoot_ = root;
+  // An offset given before the first database was shown is that one's,
+  // unless it has its own.
+  if (first && evidence_.Clock().offset && !settings_->contains(ClockOffsetKey(root))) {
+    settings_->setValue(ClockOffsetKey(root), QString::fromStdString(evidence_.ClockOffsetText()));
+    return;
+  }
+  // A remembered text that no longer reads as an offset leaves none.
+  if (!evidence_.SetClockOffset(settings_->value(ClockOffsetKey(root)).toString().toStdString()).empty())
+    evidence_.SetClockOffset({});
 }
 
 }  // namespace merovin::ui

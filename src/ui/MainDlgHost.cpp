@@ -61,6 +61,7 @@ void MainDlg::TablesChanged() {
   UpdateStatusBar();
   UpdateHexPane();
   UpdateActionStates();
+  RecallClockOffset();
 }
 
 void MainDlg::RowsReordered(const std::vector<std::size_t>& oldRowOfNewRow) {
