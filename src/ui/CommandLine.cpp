@@ -52,8 +52,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                                    QStringLiteral("Open the timeline zoomed to block ID (8 digits as the views show it, 0x and hex, or "
                                                                   "decimal)."),
                                    QStringLiteral("ID"));
+  QCommandLineOption follow(QStringLiteral("follow"), QStringLiteral("Follow PATH as the recorder writes it (View > Follow)."));
   const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane,  selectRow,
-                                          grabScreen, check,      timeline, timelineBlock};
+                                          grabScreen, check,      timeline, timelineBlock, follow};
   for (QCommandLineOption option : options) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
@@ -70,6 +71,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   line.check = parser.isSet(check);
   line.timelineBlock = ParseBlockIdText(parser.value(timelineBlock).toStdString());
   line.timeline = parser.isSet(timeline) || line.timelineBlock.has_value();
+  line.follow = parser.isSet(follow);
   bool isRow = false;
   const int row = parser.value(selectRow).toInt(&isRow);
   if (isRow) line.selectRow = row;

@@ -19,6 +19,7 @@ struct CommandLine {
   bool check = false;               // start the whole-database check of PATH
   bool timeline = false;            // open the timeline of PATH's database
   std::optional<std::uint32_t> timelineBlock;  // ... zoomed to this block (base/TypedText.h)
+  bool follow = false;              // start View > Follow on PATH
 };
 
 // Reads the arguments that QApplication left (it takes out its own). --help

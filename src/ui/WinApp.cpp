@@ -48,6 +48,7 @@ int WinApp::InitInstance() {
         if (TimelineWindow* window = dialog.LastTimelineWindow(); window && timelineBlock_)
           window->ZoomToBlock(*timelineBlock_);
       });
+    if (startFollow_) QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnFollow(); });
     RunModal(dialog);
   }
   return 0;

@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
   app.SetSelectRow(line.selectRow);
   app.SetStartCheck(line.check);
   app.SetStartTimeline(line.timeline, line.timelineBlock);
+  app.SetStartFollow(line.follow);
   return app.Run();
 }
