@@ -67,7 +67,7 @@ void TakeNewestChunks(std::span<const FollowEvent> events, std::map<std::uint32_
       newest.erase(e.blockId);
     } else if (e.kind == FollowKind::Chunk) {
       auto [at, added] = newest.emplace(e.blockId, e.time);
-      if (!added) at->second = std::max(at->second, e.time);
+      if (!added) at->second = std::max<std::int64_t>(at->second, e.time);
     }
   }
 }
@@ -81,7 +81,7 @@ void StretchToChunks(timeline::StreamTimeline& stream, const std::map<std::uint3
     stream.recorded.push_back(block.time);
     // A gap that the block now covers is recorded time.
     for (timeline::TimeRange& gap : stream.gaps)
-      if (gap.start >= block.time.start && gap.start < block.time.end) gap.start = std::min(block.time.end, gap.end);
+      if (gap.start >= block.time.start && gap.start < block.time.end) gap.start = std::min<std::int64_t>(block.time.end, gap.end);
     std::erase_if(stream.gaps, [](const timeline::TimeRange& gap) { return gap.end <= gap.start; });
     stretched = true;
   }
