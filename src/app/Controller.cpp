@@ -84,6 +84,8 @@ void Controller::OnRefresh() { ShowFile(pathBox_); }
 
 void Controller::OnF5() { ShowFile(currentPath_); }
 
+void Controller::Reread() { ShowFileKeepingHistory(currentPath_, false); }
+
 void Controller::OnContentsColumnClick(int column) {
   if (viewKind_ != ViewKind::Schema) return;
   auto moved = contents_.SortRecords(

@@ -38,6 +38,9 @@ class Controller {
   void OnRefresh();
   // Shows the current path again (the F5 key).
   void OnF5();
+  // Reads the current file again where it stands, for a file that changed
+  // under it: no new history entry.
+  void Reread();
   // Sorts the contents list by a clicked column; only while a schema is shown.
   void OnContentsColumnClick(int column);
   // A double-click on the contents list; row is the row under the pointer or

@@ -55,13 +55,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   QCommandLineOption newInstance(QStringLiteral("new-instance"),
                                  QStringLiteral("Start another window even when Merovin runs already; without it, "
                                                 "PATH opens in the running window."));
-  const QList<QCommandLineOption> options{screenshot, hideHeader, hexPane,       selectRow,  grabScreen,
-                                          check,      timeline,   timelineBlock, newInstance};
-  // The desktop entry's actions use --check and --timeline; the others serve
-  // the screenshot script.
+  QCommandLineOption follow(QStringLiteral("follow"), QStringLiteral("Follow PATH as the recorder writes it (View > Follow)."));
+  const QList<QCommandLineOption> options{screenshot, hideHeader,    hexPane,     selectRow, grabScreen,
+                                          check,      timeline,      timelineBlock, follow,  newInstance};
+  // The desktop entry's actions use --check and --timeline; --follow serves
+  // a recorder's developer; the others serve the screenshot script.
   for (QCommandLineOption option : options) {
     if (option.names() != check.names() && option.names() != timeline.names() &&
-        option.names() != newInstance.names())
+        option.names() != follow.names() && option.names() != newInstance.names())
       option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
   }
@@ -78,6 +79,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   line.newInstance = parser.isSet(newInstance);
   line.timelineBlock = ParseBlockIdText(parser.value(timelineBlock).toStdString());
   line.timeline = parser.isSet(timeline) || line.timelineBlock.has_value();
+  line.follow = parser.isSet(follow);
   bool isRow = false;
   const int row = parser.value(selectRow).toInt(&isRow);
   if (isRow) line.selectRow = row;

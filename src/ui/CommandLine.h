@@ -21,6 +21,7 @@ struct CommandLine {
   bool timeline = false;            // open the timeline of PATH's database
   std::optional<std::uint32_t> timelineBlock;  // ... zoomed to this block (base/TypedText.h)
   bool newInstance = false;         // start another program even when one runs
+  bool follow = false;              // start View > Follow on PATH
 };
 
 // Reads the arguments that QApplication left (it takes out its own). --help

@@ -24,6 +24,7 @@ constexpr CommandEntry kCommands[] = {
     {ID_FIND_PREV, "Find &Previous", "Shift+F3", MenuKind::Edit, false, [](MainDlg& d) { d.OnFindNext(false); }},
     {ID_GO_TO, "&Go To Row or Offset...", "Ctrl+G", MenuKind::Edit, true, [](MainDlg& d) { d.OnGoTo(); }},
     {IDC_REFRESH, "Re&fresh", "", MenuKind::View, false, [](MainDlg& d) { d.OnRefresh(); }},
+    {ID_FOLLOW, "F&ollow", "F9", MenuKind::View, false, [](MainDlg& d) { d.OnFollow(); }},
     {ID_HEADER_AUTO_WIDTH, "Header &Auto Column Width", "Ctrl+Shift+W", MenuKind::View, false,
      [](MainDlg& d) { d.OnHeaderAutoWidth(); }},
     {ID_HEADER_HIDE, "&Header Hide", "Ctrl+Shift+H", MenuKind::View, false, [](MainDlg& d) { d.OnHeaderHide(); }},

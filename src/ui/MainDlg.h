@@ -34,6 +34,8 @@ class QToolBar;
 namespace merovin::ui {
 
 class CheckWindow;
+class Following;
+struct FollowLook;
 class ExportWindow;
 class RecoverDialog;
 class RecoverWindow;
@@ -164,6 +166,11 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void OnExportContainer(std::optional<footage::ContainerKind> container);
   void OnVerifyImageOnExport();
   const EvidenceChoices& Evidence() const { return evidence_; }
+  // View > Follow: the file shown and the timeline window kept up to date
+  // while a recorder writes; on again, off when the file is replaced or
+  // vanishes, which the status bar says.
+  void OnFollow();
+  bool IsFollowing() const { return !following_.isNull(); }
   void OnSysCommand(int command);
   // The context menu of the contents list's row: the commands that apply.
   QMenu* CreateRowMenu(QWidget* parent);
@@ -256,6 +263,11 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void ApplyRememberedWidths();
   void RememberRecentFile(const std::string& path);
   void SaveWindowState();
+  // MainDlgFollow.cpp: View > Follow.
+  void StartFollowing();
+  void StopFollowing(const QString& why);
+  void OnFollowLook(const FollowLook& look);
+  void RereadShownFile();
 
   Controller controller_{*this};
   CDlgToolBar* toolBar_ = nullptr;
@@ -293,6 +305,8 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   QPointer<TimelineWindow> timelineWindow_;
   EvidenceChoices evidence_;
   std::string clockRoot_;  // the database whose remembered clock offset is in use
+  QPointer<Following> following_;
+  bool rereading_ = false;  // a followed file read again: its messages go to the status bar
 };
 
 }  // namespace merovin::ui

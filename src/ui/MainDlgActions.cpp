@@ -68,7 +68,8 @@ void MainDlg::CreateActions() {
     action->setShortcuts(KeysOf(entry));
     action->setShortcutContext(Qt::WindowShortcut);
     action->setProperty("merovinCommand", entry.command);
-    if (entry.command == ID_HEADER_HIDE || entry.command == ID_HEX_PANE) action->setCheckable(true);
+    if (entry.command == ID_HEADER_HIDE || entry.command == ID_HEX_PANE || entry.command == ID_FOLLOW)
+      action->setCheckable(true);
     MarkEvidenceAction(*action, entry.command);
     const int command = entry.command;
     connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });

@@ -33,6 +33,9 @@ bool MainDlg::OnUpdateCommand(int command, CmdUI& ui) const {
     case ID_HEX_PANE:
       ui.checked = hexShown_;
       return true;
+    case ID_FOLLOW:
+      ui.checked = IsFollowing();
+      return true;
     case ID_BACK:
       ui.enabled = controller_.GetHistory().CanGoBack();
       return true;

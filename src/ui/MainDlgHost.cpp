@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <cstdio>
 
 #include "ui/MainDlg.h"
@@ -24,6 +25,11 @@ std::vector<int> WidthsOf(const Table& table) {
 
 void MainDlg::ShowMessage(const std::string& text) {
   const QString caption = QCoreApplication::applicationName();
+  if (rereading_) {
+    // A file read again while followed: no box at every look.
+    statusBar_->showMessage(QString::fromStdString(text));
+    return;
+  }
   if (unattended_) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(caption), text.c_str());
     return;
@@ -45,7 +51,7 @@ bool MainDlg::IsSelectedAndFocused(int row) const { return contentsList_->IsSele
 
 void MainDlg::TablesAboutToChange() {
   RememberColumnWidths();
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!rereading_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   headerModel_->BeginReset();
   contentsModel_->BeginReset();
   contentsList_->SetSelectionMark(-1);
@@ -57,7 +63,7 @@ void MainDlg::TablesChanged() {
   headerList_->SetColumnWidths(WidthsOf(controller_.HeaderList()));
   contentsList_->SetColumnWidths(WidthsOf(controller_.ContentsList()));
   ApplyRememberedWidths();
-  QGuiApplication::restoreOverrideCursor();
+  if (!rereading_) QGuiApplication::restoreOverrideCursor();
   UpdateStatusBar();
   UpdateHexPane();
   UpdateActionStates();

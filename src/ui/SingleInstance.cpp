@@ -23,7 +23,7 @@ QByteArray EncodeRequest(const OpenRequest& request) {
   QDataStream out(&bytes, QIODevice::WriteOnly);
   out << kMagic << request.path.has_value()
       << (request.path ? QByteArray::fromStdString(*request.path) : QByteArray()) << request.check
-      << request.timeline;
+      << request.timeline << request.follow;
   return bytes;
 }
 
@@ -34,7 +34,7 @@ std::optional<OpenRequest> DecodeRequest(const QByteArray& bytes) {
   bool hasPath = false;
   QByteArray path;
   OpenRequest request;
-  in >> magic >> hasPath >> path >> request.check >> request.timeline;
+  in >> magic >> hasPath >> path >> request.check >> request.timeline >> request.follow;
   if (in.status() != QDataStream::Ok || magic != kMagic || !in.atEnd()) return std::nullopt;
   if (hasPath) request.path = path.toStdString();
   return request;

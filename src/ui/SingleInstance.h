@@ -18,6 +18,7 @@ struct OpenRequest {
   std::optional<std::string> path;  // the bytes given, so that a name that is not UTF-8 still opens
   bool check = false;               // start the whole-database check of the path
   bool timeline = false;            // open the timeline of the path's database
+  bool follow = false;              // follow the path as the recorder writes it
   bool operator==(const OpenRequest&) const = default;
 };
 

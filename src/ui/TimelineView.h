@@ -35,6 +35,8 @@ class TimelineView : public QWidget {
   // With several types in the tree, each lane names its stream's type.
   explicit TimelineView(std::shared_ptr<const db::Tree> tree, QWidget* parent = nullptr);
 
+  // The tree read again while following: the streams set next come from it.
+  void SetTree(std::shared_ptr<const db::Tree> tree) { tree_ = std::move(tree); }
   // Replaces the streams drawn; the shown stretch stays unless fit is set.
   void SetStreams(std::vector<timeline::StreamTimeline> streams, bool fit);
   // Replaces one stream, as its block files have been read.

@@ -15,12 +15,15 @@
 #include <QScreen>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "database/Location.h"
+#include "live/FollowFile.h"
 #include "timeline/TimeText.h"
 #include "timeline/Timeline.h"
 #include "ui/BackgroundJob.h"
@@ -206,6 +209,47 @@ void TimelineWindow::ShowRecoveredRuns(std::vector<recover::RecoveredRun> runs) 
     const qsizetype line = text.indexOf(QStringLiteral("\nRecovered runs: "));
     if (line >= 0) text.truncate(line);
     status_->setText(text + recoveredText_);
+  }
+}
+
+void TimelineWindow::FollowPresent(std::span<const live::FollowEvent> events) {
+  live::TakeNewestChunks(events, newest_);
+  if (job_->IsRunning()) return;
+  const auto lastOf = [](const std::vector<timeline::StreamTimeline>& streams) {
+    std::int64_t last = INT64_MIN;
+    for (const timeline::StreamTimeline& stream : streams)
+      if (!stream.Empty()) last = std::max(last, stream.Last());
+    return last;
+  };
+  const std::int64_t before = lastOf(view_->Streams());
+  std::vector<timeline::StreamTimeline> streams = view_->Streams();
+  const bool blocksChanged = std::any_of(events.begin(), events.end(), [](const live::FollowEvent& e) {
+    return e.kind != live::FollowKind::Chunk && e.kind != live::FollowKind::Timeline;
+  });
+  if (blocksChanged) {
+    if (std::optional<db::Tree> tree = db::Tree::Open(tree_->root)) {
+      auto read = std::make_shared<const db::Tree>(std::move(*tree));
+      timeline::TreeOverview overview = timeline::BuildTreeOverview(*read, timeline::Options{});
+      // What was read of the blocks stays with its stream.
+      for (timeline::StreamTimeline& stream : overview.timeline.streams)
+        for (const timeline::StreamTimeline& old : streams)
+          if (old.key == stream.key && old.type == stream.type) {
+            stream.events = old.events;
+            stream.damaged = old.damaged;
+          }
+      streams = std::move(overview.timeline.streams);
+      tree_ = read;
+      view_->SetTree(read);
+    }
+  }
+  for (timeline::StreamTimeline& stream : streams) live::StretchToChunks(stream, newest_);
+  const std::int64_t after = lastOf(streams);
+  const timeline::TimeScale scale = view_->Scale();
+  view_->SetStreams(std::move(streams), false);
+  // The view showed the present: it moves on with it.
+  if (before != INT64_MIN && after > before && scale.End() >= before) {
+    const std::int64_t step = timeline::Distance(before, after);
+    view_->SetScale(timeline::TimeScale(timeline::SaturatingAdd(scale.Start(), step), scale.Span(), scale.Width()));
   }
 }
 

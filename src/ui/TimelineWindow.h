@@ -8,14 +8,17 @@
 #include <QDialog>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/EvidenceTime.h"
 #include "database/Database.h"
 #include "export/Export.h"
 #include "recover/Recover.h"
+#include "live/Follow.h"
 #include "timeline/Range.h"
 
 class QLabel;
@@ -62,6 +65,12 @@ class TimelineWindow : public QDialog {
   void Cancel();
   bool IsReading() const;
 
+  // Following a recorder (View > Follow): the schema read again when blocks
+  // opened, closed or were reused, the blocks stretched to their newest
+  // chunks, and the view moved on with the present when it showed it.
+  // Nothing changes while the block files are first read.
+  void FollowPresent(std::span<const live::FollowEvent> events);
+
   TimelineView* View() const { return view_; }
   QLabel* RangeLabel() const { return range_; }
   QLabel* StatusLabel() const { return status_; }
@@ -105,6 +114,7 @@ class TimelineWindow : public QDialog {
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;
   EvidenceClock clock_;
+  std::map<std::uint32_t, std::int64_t> newest_;  // following: each block's newest chunk
 };
 
 }  // namespace merovin::ui

@@ -27,6 +27,7 @@ void TakeRequest(MainDlg& dialog, const OpenRequest& request) {
   // The check's or timeline's window opens last, so it stands on top.
   if (request.check) dialog.OnCheckDatabase();
   if (request.timeline) dialog.OnTimeline();
+  if (request.follow) dialog.OnFollow();
 }
 
 WinApp::WinApp() : WinApp(BaseLibrary{&Tovi::BasesInit, &Tovi::BasesRelease}) {}
@@ -51,7 +52,7 @@ int WinApp::InitInstance() {
     if (startPath_) dialog.OpenPath(*startPath_);
     // Without one, the last run's file and database windows come back
     // once the main window shows, so that they stand on top of it.
-    else if (screenshotFile_.isEmpty() && !startCheck_ && !startTimeline_)
+    else if (screenshotFile_.isEmpty() && !startCheck_ && !startTimeline_ && !startFollow_)
       QTimer::singleShot(0, &dialog, [&dialog] { dialog.RestoreSession(); });
     if (selectRow_) dialog.GetController().GoToRow(*selectRow_);
     // The check's window opens once the main window shows, so it stands on top.
@@ -66,6 +67,7 @@ int WinApp::InitInstance() {
     if (instance_)
       requests = QObject::connect(instance_, &SingleInstance::Requested, &dialog,
                                   [&dialog](const OpenRequest& request) { TakeRequest(dialog, request); });
+    if (startFollow_) QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnFollow(); });
     RunModal(dialog);
     QObject::disconnect(requests);
   }

@@ -43,6 +43,7 @@ class WinApp {
   // frame and the window's place show too.
   void SetGrabScreen(bool whole) { grabScreen_ = whole; }
   void SetStartCheck(bool check) { startCheck_ = check; }
+  void SetStartFollow(bool follow) { startFollow_ = follow; }
   // The timeline's window opens at start, zoomed to a block when one is given.
   void SetStartTimeline(bool open, std::optional<std::uint32_t> block) {
     startTimeline_ = open;
@@ -75,6 +76,7 @@ class WinApp {
   bool grabScreen_ = false;
   bool startCheck_ = false;
   bool startTimeline_ = false;
+  bool startFollow_ = false;
   std::optional<std::uint32_t> timelineBlock_;
   std::optional<int> selectRow_;
   SingleInstance* instance_ = nullptr;

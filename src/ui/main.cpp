@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   // running window. A screenshot run always stands alone.
   merovin::ui::SingleInstance instance(merovin::ui::InstanceSocketName());
   const bool shared = !line.newInstance && line.screenshotFile.isEmpty();
-  if (shared && instance.HandOver({line.path, line.check, line.timeline})) return 0;
+  if (shared && instance.HandOver({line.path, line.check, line.timeline, line.follow})) return 0;
   merovin::ui::WinApp app;
   if (shared && instance.Listen()) app.SetSingleInstance(&instance);
   app.SetStartPath(line.path);
@@ -25,5 +25,6 @@ int main(int argc, char** argv) {
   app.SetSelectRow(line.selectRow);
   app.SetStartCheck(line.check);
   app.SetStartTimeline(line.timeline, line.timelineBlock);
+  app.SetStartFollow(line.follow);
   return app.Run();
 }

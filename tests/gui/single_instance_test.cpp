@@ -39,7 +39,7 @@ class SingleInstanceTest : public QObject {
     std::vector<ui::OpenRequest> taken;
     connect(&first, &ui::SingleInstance::Requested, this,
             [&taken](const ui::OpenRequest& request) { taken.push_back(request); });
-    const ui::OpenRequest request{std::string("/evidence/p2/Database.scm"), false, true};
+    const ui::OpenRequest request{std::string("/evidence/p2/Database.scm"), false, true, true};
     // The later start waits for the answer, so it runs beside this thread's
     // event loop.
     auto handed = std::async(std::launch::async, [&name, &request] { return ui::SingleInstance(name).HandOver(request); });
@@ -64,7 +64,7 @@ class SingleInstanceTest : public QObject {
     const std::string schema = dir.Write("Database.scm", spec.Bytes());
     TestDlg dialog;
     dialog.show();
-    ui::TakeRequest(dialog, {schema, false, false});
+    ui::TakeRequest(dialog, {schema, false, false, false});
     QCOMPARE(dialog.GetController().CurrentPath(), schema);
     QCOMPARE(dialog.ContentsList()->model()->rowCount(), 2);
   }

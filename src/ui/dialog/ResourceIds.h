@@ -56,6 +56,7 @@ constexpr int ID_CONTAINER_MP4 = 1233;
 constexpr int ID_VERIFY_IMAGE_ON_EXPORT = 1234;
 constexpr int ID_REPORT = 1235;
 constexpr int ID_RECOVER_FOOTAGE = 1240;
+constexpr int ID_FOLLOW = 1250;
 
 // The About entry of the window's menu.
 constexpr int IDM_ABOUTBOX = 16;
