@@ -14,6 +14,7 @@ constexpr CommandEntry kCommands[] = {
     {ID_OPEN_FOLDER, "Open Database &Folder...", "Ctrl+Shift+O", MenuKind::File, false,
      [](MainDlg& d) { d.OnOpenFolder(); }},
     {ID_OPEN_IMAGE, "Open &Image...", "", MenuKind::File, false, [](MainDlg& d) { d.OnOpenImage(); }},
+    {ID_OPEN_PATH, "Open &Path...", "Ctrl+L", MenuKind::File, false, [](MainDlg& d) { d.OnOpenPath(); }},
     {ID_EXPORT_TABLE, "&Export Table...", "Ctrl+E", MenuKind::File, true, [](MainDlg& d) { d.OnExportTable(false); }},
     {ID_EXPORT_HEADER, "Export &Header List...", "", MenuKind::File, false,
      [](MainDlg& d) { d.OnExportTable(true); }},
@@ -62,7 +63,7 @@ constexpr CommandEntry kCommands[] = {
     {ID_VERIFY_IMAGE_ON_EXPORT, "&Verify Image Before Export", "", MenuKind::Database, false,
      [](MainDlg& d) { d.OnVerifyImageOnExport(); }},
     {ID_CLOCK_OFFSET, "Clock &Offset...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnClockOffset(); }},
-    {IDM_ABOUTBOX, IDS_ABOUTBOX, "", MenuKind::Help, false, [](MainDlg& d) { d.OnSysCommand(IDM_ABOUTBOX); }},
+    {IDM_ABOUTBOX, IDS_ABOUTBOX, "F1", MenuKind::Help, false, [](MainDlg& d) { d.OnSysCommand(IDM_ABOUTBOX); }},
 };
 
 }  // namespace

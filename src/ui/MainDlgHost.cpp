@@ -60,6 +60,7 @@ void MainDlg::TablesChanged() {
   QGuiApplication::restoreOverrideCursor();
   UpdateStatusBar();
   UpdateHexPane();
+  if (findBarShown_) UpdateFindMarks();
   UpdateActionStates();
 }
 
