@@ -139,6 +139,64 @@ TEST(Find, NextAndPreviousWrapAround) {
   EXPECT_EQ(shown.host.mark, 1);
 }
 
+TEST(Find, MatchCaseWholeCellAndColumn) {
+  struct CellCase {
+    const char* cell;
+    const char* text;
+    bool matchCase;
+    bool wholeCell;
+    bool matches;
+  };
+  const CellCase cells[] = {
+      {"Broken!!!", "broken", false, false, true},  {"Broken!!!", "broken", true, false, false},
+      {"Broken!!!", "Broken", true, false, true},   {"Broken!!!", "Broken", false, true, false},
+      {"Broken!!!", "BROKEN!!!", false, true, true}, {"Broken!!!", "BROKEN!!!", true, true, false},
+      {"0x1F", "0X1f", false, true, true},          {"", "", false, true, false},
+      {"\xC3\x89t\xC3\xA9", "\xC3\xA9", true, false, true},  // bytes beyond A to Z compare as they are
+  };
+  for (const CellCase& k : cells)
+    EXPECT_EQ(CellMatches(k.cell, k.text, FindOptions{k.matchCase, k.wholeCell, -1}), k.matches)
+        << k.cell << " / " << k.text << " case " << k.matchCase << " whole " << k.wholeCell;
+
+  TempDir dir;
+  const std::string schema = WriteSchema(dir, "Database.scm", {0x00010001, 0x00020001, 0x00010003});
+  Shown shown(schema);
+  const Table& t = shown.contents();
+  // The column that shows the block ids.
+  int ids = -1;
+  for (std::size_t column = 0; column < t.ColumnCount(); ++column)
+    if (t.CellText(0, column) == "00010001") ids = static_cast<int>(column);
+  ASSERT_GE(ids, 0);
+  const FindOptions inIds{false, false, ids};
+  const FindOptions elsewhere{false, false, ids == 0 ? 1 : 0};
+  EXPECT_EQ(FindRow(t, "0001000", -1, true, inIds), std::optional<std::size_t>(0));
+  EXPECT_EQ(FindRow(t, "00010001", -1, true, elsewhere), std::nullopt);
+  EXPECT_EQ(FindRow(t, "0001000", -1, true, FindOptions{false, true, ids}), std::nullopt);
+  EXPECT_EQ(FindRow(t, "00010002", -1, true, FindOptions{false, true, ids}), std::optional<std::size_t>(1));
+  // "3 of 17": how many rows match and where a row stands among them.
+  struct CountCase {
+    const char* text;
+    int row;
+    std::size_t matches;
+    std::size_t place;
+  };
+  const CountCase counts[] = {{"0001000", 1, 2, 2}, {"0001000", 0, 2, 1}, {"0001000", 2, 2, 0},
+                              {"0001000", -1, 2, 0}, {"none", 0, 0, 0},    {"", 0, 0, 0}};
+  for (const CountCase& k : counts) {
+    const MatchCount count = CountMatches(t, k.text, k.row, inIds);
+    EXPECT_EQ(count.matches, k.matches) << k.text << " at " << k.row;
+    EXPECT_EQ(count.place, k.place) << k.text << " at " << k.row;
+  }
+  // A text being typed tries the mark's own row first, either way.
+  shown.host.SelectRow(1);
+  EXPECT_TRUE(shown.controller.FindNext("0001000", true, inIds, true));
+  EXPECT_EQ(shown.host.mark, 1);
+  EXPECT_TRUE(shown.controller.FindNext("0001000", false, inIds, true));
+  EXPECT_EQ(shown.host.mark, 1);
+  EXPECT_TRUE(shown.controller.FindNext("0001000", true, inIds));
+  EXPECT_EQ(shown.host.mark, 0);
+}
+
 TEST(Find, BrokenRowsNextAndPrevious) {
   TempDir dir;
   DataFile data(dir);

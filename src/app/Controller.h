@@ -8,6 +8,7 @@
 
 #include "app/ControllerHost.h"
 #include "app/History.h"
+#include "app/RowSearch.h"
 #include "app/ViewKind.h"
 #include "views/Table.h"
 #include "views/ViewTarget.h"
@@ -84,9 +85,10 @@ class Controller {
   // offset selected and scrolled into view: the road from a finding of a
   // whole-database check to its place.
   bool ShowFileAtOffset(const std::string& path, std::uint64_t offset);
-  // Selects the next (previous) row with a cell holding the text, from the
-  // selection mark, wrapping around; false when no row holds it.
-  bool FindNext(const std::string& text, bool forward);
+  // Selects the next (previous) row with a matching cell, from the
+  // selection mark, wrapping around; false when no row matches. With
+  // markFirst the mark's own row is tried first (a text being typed).
+  bool FindNext(const std::string& text, bool forward, const FindOptions& options = {}, bool markFirst = false);
   // Selects the next (previous) broken row from the mark, wrapping around.
   void OnNextBrokenRow();
   void OnPrevBrokenRow();

@@ -46,8 +46,11 @@ void Controller::SelectFound(const std::optional<std::size_t>& row) {
   if (row) host_.SelectRow(static_cast<int>(*row));
 }
 
-bool Controller::FindNext(const std::string& text, bool forward) {
-  const std::optional<std::size_t> row = FindRow(contents_, text, host_.SelectionMark(), forward);
+bool Controller::FindNext(const std::string& text, bool forward, const FindOptions& options, bool markFirst) {
+  const int mark = host_.SelectionMark();
+  // One step back (forward) from the mark makes the mark the first row tried.
+  const int from = !markFirst || mark < 0 ? mark : forward ? mark - 1 : mark + 1;
+  const std::optional<std::size_t> row = FindRow(contents_, text, from, forward, options);
   SelectFound(row);
   return row.has_value();
 }

@@ -9,11 +9,7 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool Contains(const std::string& haystack, const std::string& lowerNeedle) {
-  auto it = std::search(haystack.begin(), haystack.end(), lowerNeedle.begin(), lowerNeedle.end(),
-                        [](char h, char n) { return Lower(h) == n; });
-  return it != haystack.end();
-}
+bool SameChar(char a, char b, bool matchCase) { return matchCase ? a == b : Lower(a) == Lower(b); }
 
 // The first row from `from` in the direction for which the test holds; the
 // row `from` comes last.
@@ -35,15 +31,40 @@ std::optional<std::size_t> Wrapping(std::size_t rows, int from, bool forward, Te
 
 }  // namespace
 
-std::optional<std::size_t> FindRow(const Table& contents, const std::string& text, int from, bool forward) {
+bool CellMatches(const std::string& cell, const std::string& text, const FindOptions& options) {
+  if (text.empty()) return false;
+  const auto same = [&](char a, char b) { return SameChar(a, b, options.matchCase); };
+  if (options.wholeCell) return std::equal(cell.begin(), cell.end(), text.begin(), text.end(), same);
+  return std::search(cell.begin(), cell.end(), text.begin(), text.end(), same) != cell.end();
+}
+
+bool RowMatches(const Table& contents, std::size_t row, const std::string& text, const FindOptions& options) {
+  if (text.empty() || row >= contents.RowCount()) return false;
+  if (options.column >= 0) {
+    const auto column = static_cast<std::size_t>(options.column);
+    return column < contents.ColumnCount() && CellMatches(contents.CellText(row, column), text, options);
+  }
+  for (std::size_t column = 0; column < contents.ColumnCount(); ++column)
+    if (CellMatches(contents.CellText(row, column), text, options)) return true;
+  return false;
+}
+
+std::optional<std::size_t> FindRow(const Table& contents, const std::string& text, int from, bool forward,
+                                   const FindOptions& options) {
   if (text.empty()) return std::nullopt;
-  std::string needle = text;
-  for (char& c : needle) c = Lower(c);
-  return Wrapping(contents.RowCount(), from, forward, [&](std::size_t row) {
-    for (std::size_t column = 0; column < contents.ColumnCount(); ++column)
-      if (Contains(contents.CellText(row, column), needle)) return true;
-    return false;
-  });
+  return Wrapping(contents.RowCount(), from, forward,
+                  [&](std::size_t row) { return RowMatches(contents, row, text, options); });
+}
+
+MatchCount CountMatches(const Table& contents, const std::string& text, int row, const FindOptions& options) {
+  MatchCount count;
+  if (text.empty()) return count;
+  for (std::size_t r = 0; r < contents.RowCount(); ++r) {
+    if (!RowMatches(contents, r, text, options)) continue;
+    ++count.matches;
+    if (row >= 0 && r == static_cast<std::size_t>(row)) count.place = count.matches;
+  }
+  return count;
 }
 
 std::optional<std::size_t> NextBrokenRow(const Table& contents, int from, bool forward) {

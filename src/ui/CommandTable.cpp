@@ -14,6 +14,7 @@ constexpr CommandEntry kCommands[] = {
     {ID_OPEN_FOLDER, "Open Database &Folder...", "Ctrl+Shift+O", MenuKind::File, false,
      [](MainDlg& d) { d.OnOpenFolder(); }},
     {ID_OPEN_IMAGE, "Open &Image...", "", MenuKind::File, false, [](MainDlg& d) { d.OnOpenImage(); }},
+    {ID_OPEN_PATH, "Open &Path...", "Ctrl+L", MenuKind::File, false, [](MainDlg& d) { d.OnOpenPath(); }},
     {ID_EXPORT_TABLE, "&Export Table...", "Ctrl+E", MenuKind::File, true, [](MainDlg& d) { d.OnExportTable(false); }},
     {ID_EXPORT_HEADER, "Export &Header List...", "", MenuKind::File, false,
      [](MainDlg& d) { d.OnExportTable(true); }},
@@ -65,7 +66,7 @@ constexpr CommandEntry kCommands[] = {
     {ID_RECOVER_FOOTAGE, "&Recover Footage...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnRecoverFootage(); }},
     {ID_CLOCK_OFFSET, "Clock &Offset...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnClockOffset(); }},
     {ID_REPORT, "&Report...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnReport(); }},
-    {IDM_ABOUTBOX, IDS_ABOUTBOX, "", MenuKind::Help, false, [](MainDlg& d) { d.OnSysCommand(IDM_ABOUTBOX); }},
+    {IDM_ABOUTBOX, IDS_ABOUTBOX, "F1", MenuKind::Help, false, [](MainDlg& d) { d.OnSysCommand(IDM_ABOUTBOX); }},
 };
 
 }  // namespace

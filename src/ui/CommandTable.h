@@ -2,7 +2,8 @@
 // Every command of the main window in one table: its id, its menu text, its
 // keys, the menu it stands in and what it runs. The toolbar, the menus, the
 // shortcuts and the context menu of a row all come from it; a new window's
-// command is one more row.
+// command is one more row: its menu is the MenuKind in that row, and both
+// the menu bar and the Menu button's menu show it there.
 #include <span>
 
 namespace merovin::ui {

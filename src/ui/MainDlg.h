@@ -26,6 +26,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QSettings;
 class QStatusBar;
@@ -39,6 +40,7 @@ struct FollowLook;
 class ExportWindow;
 class RecoverDialog;
 class RecoverWindow;
+class FindBar;
 class TimelineWindow;
 class HexPane;
 class ImageDialog;
@@ -89,6 +91,11 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   QToolBar* ExtraBar() const { return extraBar_; }
   // The menu of every command, behind the extra bar's menu button.
   QMenu* CommandMenu() const { return commandMenu_; }
+  // The menu bar under the toolbar: the same commands, menu by menu.
+  QMenuBar* MenuBar() const { return menuBar_; }
+  // The find bar under the tables (Ctrl+F); hidden until then.
+  FindBar* GetFindBar() const { return findBar_; }
+  bool IsFindBarShown() const { return findBarShown_; }
   // The window's action of a command: its menu entry and shortcut.
   QAction* ActionOf(int command) const;
   bool IsHexPaneShown() const { return hexShown_; }
@@ -122,6 +129,8 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void OnCopyRows();
   void OnExportTable(bool headerList);
   void OnOpenFolder();
+  // A typed path of a file or folder, on the host or inside a disk image.
+  void OnOpenPath();
   // A disk image's volumes and databases in a dialog; the chosen database
   // shows its schema file.
   void OnOpenImage();
@@ -238,6 +247,7 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void RegisterAnchors(std::span<const AnchorRow> rows);
   // MainDlgActions.cpp: the window's actions, the menus and the extra bar.
   void CreateActions();
+  void CreateMenuBar();
   void CreateExtraBar();
   void RebuildRecentMenu(QMenu* menu);
   // The actions' enabled and checked states from the update handlers.
@@ -258,6 +268,13 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   void PlaceHexPane(bool shown);
   void UpdateStatusBar();
   void UpdateHexPane();
+  // MainDlgFind.cpp: the find bar and its searches.
+  void CreateFindBar();
+  void PlaceFindBar(bool shown);
+  void CloseFindBar();
+  void FindInContents(bool forward, bool markFirst);
+  void UpdateFindMarks();
+  void OpenFolder(const std::string& path);
   void OnHexByteClicked(unsigned long long offset);
   void RememberColumnWidths();
   void ApplyRememberedWidths();
@@ -292,10 +309,12 @@ class MainDlg : public CResizingDialog, public ControllerHost, public CommandTar
   ListSplitter* splitter_ = nullptr;
   QToolBar* extraBar_ = nullptr;
   QMenu* commandMenu_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  FindBar* findBar_ = nullptr;
+  bool findBarShown_ = false;
   std::vector<QAction*> actions_;
   bool hexShown_ = false;
   int headerFullHeight_ = 0;  // the header list's height in the template
-  QString findText_;
   bool hexFromHeader_ = false;  // the hex pane shows the header list's row
   bool tablesChanging_ = false;
   QPointer<CheckWindow> checkWindow_;

@@ -5,10 +5,12 @@
 #include <QHelpEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
+#include <iterator>
 
 #include "ui/CommandTable.h"
 #include "ui/dialog/DlgToolBar.h"
@@ -24,12 +26,15 @@ constexpr int kRecentFilesKept = 10;
 
 struct MenuName {
   MenuKind kind;
-  const char* title;
+  const char* title;     // in the Menu button's menu
+  const char* barTitle;  // in the menu bar, whose Alt keys the dialog's buttons share
 };
 
+// Alt+F belongs to Refresh and Alt+R to Browse: the bar's File takes Alt+I.
 constexpr MenuName kMenus[] = {
-    {MenuKind::File, "&File"}, {MenuKind::Edit, "&Edit"}, {MenuKind::View, "&View"},
-    {MenuKind::Go, "&Go"},     {MenuKind::Database, "&Database"}, {MenuKind::Help, "&Help"},
+    {MenuKind::File, "&File", "F&ile"},         {MenuKind::Edit, "&Edit", "&Edit"},
+    {MenuKind::View, "&View", "&View"},         {MenuKind::Go, "&Go", "&Go"},
+    {MenuKind::Database, "&Database", "&Database"}, {MenuKind::Help, "&Help", "&Help"},
 };
 
 QList<QKeySequence> KeysOf(const CommandEntry& entry) {
@@ -77,16 +82,23 @@ void MainDlg::CreateActions() {
     actions_.push_back(action);
   }
 
-  commandMenu_ = new QMenu(this);
-  for (const MenuName& name : kMenus) {
-    QMenu* menu = commandMenu_->addMenu(QString::fromLatin1(name.title));
+  // The Menu button's menu and the menu bar hold the same actions.
+  auto fill = [this](QMenu* menu, MenuKind kind) {
     for (const CommandEntry& entry : CommandTable())
-      if (entry.menu == name.kind) menu->addAction(ActionOf(entry.command));
-    if (name.kind == MenuKind::File) {
+      if (entry.menu == kind) menu->addAction(ActionOf(entry.command));
+    if (kind == MenuKind::File) {
       QMenu* recent = new QMenu(QStringLiteral("&Recent Files"), menu);
       menu->insertMenu(ActionOf(ID_EXPORT_TABLE), recent);
       connect(recent, &QMenu::aboutToShow, this, [this, recent] { RebuildRecentMenu(recent); });
     }
+  };
+  commandMenu_ = new QMenu(this);
+  for (const MenuName& name : kMenus) fill(commandMenu_->addMenu(QString::fromLatin1(name.title)), name.kind);
+  const QList<QAction*> barMenus = menuBar_->actions();
+  for (std::size_t i = 0; i < std::size(kMenus); ++i) {
+    QMenu* menu = barMenus.at(static_cast<qsizetype>(i))->menu();
+    fill(menu, kMenus[i].kind);
+    connect(menu, &QMenu::aboutToShow, this, &MainDlg::UpdateActionStates);
   }
   // Checked and enabled states as the menu opens; UpdateActionStates keeps
   // them after each command and change of the tables too, since a disabled
@@ -96,6 +108,16 @@ void MainDlg::CreateActions() {
   auto* tooltips = new ShortcutTooltips(this);
   for (QAction* action : toolBar_->actions())
     if (QWidget* button = toolBar_->widgetForAction(action)) button->installEventFilter(tooltips);
+}
+
+void MainDlg::CreateMenuBar() {
+  // In the window on every desktop, never a global menu: the controls below
+  // it count on its height.
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setNativeMenuBar(false);
+  SetCtrlId(menuBar_, IDC_MENU_BAR);
+  for (const MenuName& name : kMenus) menuBar_->addMenu(QString::fromLatin1(name.barTitle));
+  PlaceBarAtTop(this, menuBar_, menuBar_->sizeHint().height());
 }
 
 void MainDlg::CreateExtraBar() {

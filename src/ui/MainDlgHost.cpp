@@ -66,6 +66,7 @@ void MainDlg::TablesChanged() {
   if (!rereading_) QGuiApplication::restoreOverrideCursor();
   UpdateStatusBar();
   UpdateHexPane();
+  if (findBarShown_) UpdateFindMarks();
   UpdateActionStates();
   RecallClockOffset();
 }

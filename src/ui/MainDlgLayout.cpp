@@ -97,8 +97,12 @@ bool MainDlg::OnInitDialog() {
   toolBar_->SetImageStrip(QString::fromLatin1(kToolbarBitmap), kToolbarImageWidth, kToolbarImageHeight, true);
   toolBar_->LoadToolbarImages();
   CreateToolBar();
+  // The menu bar goes in first, so that the toolbar keeps the top of the
+  // window and the menu bar comes right under it.
+  CreateMenuBar();
   toolBar_->PlaceToolbarInDialog(this);
   CreatePanes();
+  CreateFindBar();
 
   CResizingDialog::OnInitDialog();
   setWindowIcon(AppIcon());

@@ -144,6 +144,10 @@ void MainDlg::SetHeaderWidth(int width) {
 
 void MainDlg::PlaceHexPane(bool shown) {
   if (shown == hexShown_) return;
+  // The find bar sits right under the contents list: it steps out while the
+  // pane comes or goes, and back under the list after.
+  const bool findBar = findBarShown_;
+  PlaceFindBar(false);
   hexShown_ = shown;
   Rect contents = ClientRectOf(contentsList_);
   if (shown) {
@@ -159,6 +163,7 @@ void MainDlg::PlaceHexPane(bool shown) {
   RemoveAnchor(IDC_CONTENTS_LIST);
   AddAnchor({IDC_CONTENTS_LIST, Stretch, Stretch, contents, true, 0.0, 0.0});
   hexPane_->setVisible(shown);
+  PlaceFindBar(findBar);
   LayOutPanes();
   UpdateHexPane();
   if (settings_) settings_->setValue(kHexShownKey, shown);

@@ -56,6 +56,7 @@ constexpr AnchorRow kAnchors[] = {
 // of the toolbar's row, the status bar along the bottom beside the grip.
 constexpr AnchorRow kExtraAnchors[] = {
     {IDC_EXTRA_BAR, Move, Fixed, true},
+    {IDC_MENU_BAR, Stretch, Fixed, true},
     {IDC_STATUS_BAR, Stretch, Move, true},
 };
 

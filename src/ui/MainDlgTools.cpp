@@ -31,19 +31,6 @@ std::optional<QString> MainDlg::AskText(const QString& title, const QString& lab
   return answer;
 }
 
-void MainDlg::OnFind() {
-  const std::optional<QString> text = AskText(QStringLiteral("Find"), QStringLiteral("Find in the contents list:"), findText_);
-  if (!text || text->isEmpty()) return;
-  findText_ = *text;
-  OnFindNext(true);
-}
-
-void MainDlg::OnFindNext(bool forward) {
-  if (findText_.isEmpty()) return OnFind();
-  if (!controller_.FindNext(findText_.toStdString(), forward))
-    statusBar_->showMessage(QStringLiteral("\"%1\" not found").arg(findText_), kStatusMessageMs);
-}
-
 void MainDlg::OnGoTo() {
   const std::optional<QString> text =
       AskText(QStringLiteral("Go To"), QStringLiteral("Row number, or a file offset as 0x1F40 or @8000:"), QString());
@@ -115,12 +102,28 @@ void MainDlg::OnOpenFolder() {
   // by the database found from it, as the check finds it.
   const QString folder = AskFolderName();
   if (folder.isEmpty()) return;
-  const std::string path = LocalPath(folder);
+  OpenFolder(LocalPath(folder));
+}
+
+void MainDlg::OpenFolder(const std::string& path) {
   const std::optional<db::Location> database = db::LocateDatabase(path);
   RememberRecentFile(path);
   if (database && !Tovi::FileSys::IsExistFile(controller_.DropTarget(path)))
     return controller_.OnDropPath(JoinPath(database->root, "Database"));
   controller_.OnDropPath(path);
+}
+
+void MainDlg::OnOpenPath() {
+  // Any path the drop takes, typed: a file, a folder (as Open Database
+  // Folder opens it), or a place inside a disk image read as a folder.
+  const std::optional<QString> text =
+      AskText(QStringLiteral("Open Path"),
+              QStringLiteral("File or folder, also inside a disk image (evidence.E01/p2/Recorder/Database):"),
+              QString::fromStdString(controller_.CurrentPath()));
+  if (!text || text->trimmed().isEmpty()) return;
+  const std::string path = LocalPath(text->trimmed());
+  if (Tovi::FileSys::IsExistFolder(path)) return OpenFolder(path);
+  OpenPath(path);
 }
 
 QString MainDlg::AskImageFileName() {

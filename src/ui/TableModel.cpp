@@ -8,6 +8,10 @@ namespace {
 
 int Clamped(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
 
+// A found cell: yellow, with dark text on any palette.
+const QColor kHighlightBack(0xff, 0xe8, 0x6a);
+const QColor kHighlightText(0x20, 0x20, 0x20);
+
 }  // namespace
 
 TableModel::TableModel(const Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
@@ -32,7 +36,11 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment((IsNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
                                                Qt::AlignVCenter));
+    case Qt::ForegroundRole:
+      if (IsHighlighted(index)) return kHighlightText;
+      return {};
     case Qt::BackgroundRole:
+      if (IsHighlighted(index)) return kHighlightBack;
       // Broken rows stand out in a light red.
       if (IsBrokenRow(index.row())) return QColor(0xff, 0xd8, 0xd8);
       return {};
@@ -79,6 +87,26 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
     default:
       return {};
   }
+}
+
+void TableModel::SetHighlight(const std::string& text, const FindOptions& options) {
+  if (text == highlightText_ && options.matchCase == highlightOptions_.matchCase &&
+      options.wholeCell == highlightOptions_.wholeCell && options.column == highlightOptions_.column)
+    return;
+  highlightText_ = text;
+  highlightOptions_ = options;
+  if (rowCount() > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+bool TableModel::IsHighlighted(const QModelIndex& index) const {
+  if (highlightText_.empty() || !index.isValid()) return false;
+  if (highlightOptions_.column >= 0 && index.column() != highlightOptions_.column) return false;
+  const auto row = static_cast<std::size_t>(index.row());
+  const auto column = static_cast<std::size_t>(index.column());
+  if (row >= table_.RowCount() || column >= table_.ColumnCount()) return false;
+  CellBuffer cell;
+  return CellMatches(std::string(table_.Cell(row, column, cell)), highlightText_, highlightOptions_);
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {

@@ -4,8 +4,10 @@
 // them then.
 #include <QAbstractTableModel>
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "app/RowSearch.h"
 #include "views/Table.h"
 
 namespace merovin::ui {
@@ -33,6 +35,10 @@ class TableModel : public QAbstractTableModel {
   // The rows were sorted: for each new row, the row it was before. Selection
   // and the current row follow their rows.
   void Reorder(const std::vector<std::size_t>& oldRowOfNewRow);
+  // The cells that match the text stand out (the find bar's highlight all);
+  // an empty text marks none.
+  void SetHighlight(const std::string& text, const FindOptions& options);
+  bool IsHighlighted(const QModelIndex& index) const;
 
  private:
   // Numbers stand right-aligned, so that their digits line up.
@@ -40,6 +46,8 @@ class TableModel : public QAbstractTableModel {
   bool IsNumberColumn(int column) const;
 
   const Table& table_;
+  std::string highlightText_;
+  FindOptions highlightOptions_;
 };
 
 }  // namespace merovin::ui

@@ -2,6 +2,7 @@
 // The GUI test program runs QtTest classes by name: each test file registers
 // its class; `merovin_gui_tests NAME [QtTest options]` runs one, no name runs
 // all.
+#include <QLineEdit>
 #include <QObject>
 #include <QStringList>
 #include <QTest>
@@ -10,8 +11,10 @@
 #include <memory>
 #include <utility>
 
+#include "ui/FindBar.h"
 #include "ui/ImageDialog.h"
 #include "ui/MainDlg.h"
+#include "ui/dialog/ResourceIds.h"
 
 namespace merovin::test {
 
@@ -37,6 +40,7 @@ class TestDlg : public ui::MainDlg {
   int fileDialogs = 0;
   int aboutBoxes = 0;
   std::vector<QString> answers;  // what the text questions answer, in turn; none left: cancelled
+                                 // (the find bar takes the next one as typed when Ctrl+F opens it)
   QString folderToOpen;          // what the folder dialog answers
   QString fileToSave;            // what the save dialog answers
   QString exportFolder;          // what the export's folder dialog answers
@@ -46,6 +50,12 @@ class TestDlg : public ui::MainDlg {
   // The rows of the last image dialog once listed, each as its cells, a
   // database row with two spaces before its first cell.
   std::vector<QStringList> imageRows;
+  void OnCommand(int command) override {
+    ui::MainDlg::OnCommand(command);
+    if (command != ui::ID_FIND || answers.empty()) return;
+    GetFindBar()->TextBox()->setText(answers.front());
+    answers.erase(answers.begin());
+  }
 
  private:
   bool saidNo_ = false;

@@ -107,14 +107,15 @@ void CDlgToolBar::OnIdleUpdateCmdUI(bool disableIfNoHandler) {
   }
 }
 
-void CDlgToolBar::PlaceToolbarInDialog(QWidget* dialog) {
-  const int offset = sizeHint().height();
+void CDlgToolBar::PlaceToolbarInDialog(QWidget* dialog) { PlaceBarAtTop(dialog, this, sizeHint().height()); }
+
+void PlaceBarAtTop(QWidget* dialog, QWidget* bar, int height) {
   for (QObject* child : dialog->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
-    if (widget && !widget->isWindow()) widget->move(widget->pos() + QPoint(0, offset));
+    if (widget && widget != bar && !widget->isWindow()) widget->move(widget->pos() + QPoint(0, height));
   }
-  dialog->resize(dialog->width(), dialog->height() + offset);
-  setGeometry(0, 0, dialog->width(), offset);
+  dialog->resize(dialog->width(), dialog->height() + height);
+  bar->setGeometry(0, 0, dialog->width(), height);
 }
 
 void CDlgToolBar::paintEvent(QPaintEvent* event) {

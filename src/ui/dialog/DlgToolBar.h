@@ -82,4 +82,9 @@ class CDlgToolBar : public QToolBar {
   QTimer* timer_ = nullptr;
 };
 
+// Makes room for a bar at the top of its dialog as the toolbar does: the
+// dialog's other child controls move down by the height, the dialog grows
+// by it, and the bar takes the top across the whole width.
+void PlaceBarAtTop(QWidget* dialog, QWidget* bar, int height);
+
 }  // namespace merovin::ui
