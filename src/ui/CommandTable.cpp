@@ -63,7 +63,7 @@ constexpr CommandEntry kCommands[] = {
      [](MainDlg& d) { d.OnExportContainer(footage::ContainerKind::Mp4); }},
     {ID_VERIFY_IMAGE_ON_EXPORT, "&Verify Image Before Export", "", MenuKind::Database, false,
      [](MainDlg& d) { d.OnVerifyImageOnExport(); }},
-    {ID_RECOVER_FOOTAGE, "&Recover Footage...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnRecoverFootage(); }},
+    {ID_RECOVER_FOOTAGE, "R&ecover Footage...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnRecoverFootage(); }},
     {ID_CLOCK_OFFSET, "Clock &Offset...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnClockOffset(); }},
     {ID_REPORT, "&Report...", "", MenuKind::Database, false, [](MainDlg& d) { d.OnReport(); }},
     {IDM_ABOUTBOX, IDS_ABOUTBOX, "F1", MenuKind::Help, false, [](MainDlg& d) { d.OnSysCommand(IDM_ABOUTBOX); }},
