@@ -36,17 +36,15 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment((IsNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
                                                Qt::AlignVCenter));
-    case Qt::ForegroundRole:
-      if (IsHighlighted(index)) return kHighlightText;
-      return {};
     case Qt::BackgroundRole:
       if (IsHighlighted(index)) return kHighlightBack;
       // Broken rows stand out in a light red.
       if (IsBrokenRow(index.row())) return QColor(0xff, 0xd8, 0xd8);
       return {};
     case Qt::ForegroundRole:
-      // ... with dark text of their own: a dark palette's light text would
-      // vanish on it.
+      // Both carry dark text of their own: a dark palette's light text
+      // would vanish on them.
+      if (IsHighlighted(index)) return kHighlightText;
       if (IsBrokenRow(index.row())) return QColor(Qt::black);
       return {};
     default:
