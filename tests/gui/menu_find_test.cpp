@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <map>
 #include <set>
 
 #include "ActiveWindow.h"
@@ -72,6 +73,16 @@ class MenuFindTest : public QObject {
       const auto at = static_cast<qsizetype>(std::find(std::begin(kinds), std::end(kinds), entry.menu) - kinds);
       QVERIFY2(bar->actions()[at]->menu()->actions().contains(dlg.ActionOf(entry.command)), entry.menuText);
       QVERIFY2(buttonMenus[at]->menu()->actions().contains(dlg.ActionOf(entry.command)), entry.menuText);
+    }
+    // Each command has an id of its own, and no two entries of a menu share
+    // an access key.
+    std::set<int> ids;
+    std::map<MenuKind, std::set<int>> accessKeys;
+    for (const ui::CommandEntry& entry : ui::CommandTable()) {
+      QVERIFY2(ids.insert(entry.command).second, entry.menuText);
+      const QKeySequence key = QKeySequence::mnemonic(QString::fromUtf8(entry.menuText));
+      if (entry.menu != MenuKind::None && !key.isEmpty())
+        QVERIFY2(accessKeys[entry.menu].insert(key[0].toCombined()).second, entry.menuText);
     }
     struct Key {
       int command;

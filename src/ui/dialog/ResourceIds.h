@@ -51,15 +51,15 @@ constexpr int ID_EXPORT_BLOCK_FOOTAGE = 1226;
 constexpr int ID_EXPORT_CHUNKS = 1227;
 constexpr int ID_TIMELINE = 1228;
 constexpr int ID_OPEN_IMAGE = 1229;
-constexpr int ID_OPEN_PATH = 1250;
 constexpr int ID_CLOCK_OFFSET = 1230;
 constexpr int ID_CONTAINER_NONE = 1231;
 constexpr int ID_CONTAINER_MKV = 1232;
 constexpr int ID_CONTAINER_MP4 = 1233;
 constexpr int ID_VERIFY_IMAGE_ON_EXPORT = 1234;
 constexpr int ID_REPORT = 1235;
-constexpr int ID_RECOVER_FOOTAGE = 1240;
-constexpr int ID_FOLLOW = 1250;
+constexpr int ID_RECOVER_FOOTAGE = 1236;
+constexpr int ID_FOLLOW = 1237;
+constexpr int ID_OPEN_PATH = 1238;
 
 // The About entry of the window's menu.
 constexpr int IDM_ABOUTBOX = 16;
