@@ -7,6 +7,7 @@
 #include "base/DiskOrder.h"
 #include "base/FileIo.h"
 #include "base/OrderedPool.h"
+#include "base/Refusal.h"
 #include "database/ChunkFit.h"
 #include "database/DataDamage.h"
 #include "database/Database.h"
@@ -315,12 +316,7 @@ bool FinishContainers(Run& run) {
   return ok;
 }
 
-ExportSummary Fail(ExportStatus status, std::string message) {
-  ExportSummary summary;
-  summary.status = status;
-  summary.message = std::move(message);
-  return summary;
-}
+constexpr auto Fail = &Refusal<ExportSummary, ExportStatus>;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <sstream>
 
+#include "base/Refusal.h"
 #include "export/ChunkFields.h"
 #include "export/ExportLog.h"
 #include "export/KeyFrame.h"
@@ -322,12 +323,7 @@ std::string ReportText(const RecoverRequest& request, const RecoverSummary& summ
   return r.str();
 }
 
-RecoverSummary Failed(RecoverStatus status, std::string message) {
-  RecoverSummary s;
-  s.status = status;
-  s.message = std::move(message);
-  return s;
-}
+constexpr auto Failed = &Refusal<RecoverSummary, RecoverStatus>;
 
 }  // namespace
 

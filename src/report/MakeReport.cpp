@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/Refusal.h"
 #include "database/Location.h"
 #include "report/HtmlReport.h"
 #include "source/Containers.h"
@@ -61,12 +62,7 @@ bool WriteFile(const std::string& path, const std::string& text, std::string& er
   return false;
 }
 
-ReportOutcome Refused(ReportStatus status, std::string message) {
-  ReportOutcome outcome;
-  outcome.status = status;
-  outcome.message = std::move(message);
-  return outcome;
-}
+constexpr auto Refused = &Refusal<ReportOutcome, ReportStatus>;
 
 }  // namespace
 
