@@ -113,6 +113,35 @@ TEST(TimelineAxis, TheStepAdaptsFromSecondsToYearsAndFallsOnRoundTimes) {
   }
 }
 
+// Labels never crowd one another nor leave the plot, whatever the scale, the
+// width (narrower than a label too) and the labels' widths; the first tick's
+// label, which shows the date in front, is never the one left out.
+TEST(TimelineAxis, LabelsKeepTheirDistanceAndStayInsideThePlot) {
+  const int kCharWidth = 7, kGap = 12, kLeft = 150;
+  const auto widthOf = [&](const timeline::Tick& tick) {
+    return static_cast<int>(tick.label.size()) * (tick.newDate ? kCharWidth + 1 : kCharWidth);
+  };
+  for (const double span : {2.0, 90.0, 3600.0, 86400.0 * 3, 86400.0 * 400, 86400.0 * 365 * 300})
+    for (const int width : {8, 60, 300, 910, 2400}) {
+      SCOPED_TRACE(std::to_string(span) + " s over " + std::to_string(width) + " px");
+      const TimeScale scale(k2026 + 1, span * kS, width);
+      const std::vector<timeline::Tick> ticks = timeline::AxisTicks(scale, 20 * kCharWidth * 0.6);
+      const int right = kLeft + width - 1;
+      const std::vector<timeline::AxisLabel> labels = timeline::PlaceAxisLabels(ticks, kLeft, right, kGap, widthOf);
+      if (!ticks.empty()) {
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front().tick, 0u);
+      }
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_GE(labels[i].x, kLeft);
+        EXPECT_LE(labels[i].x, std::max(kLeft, right - labels[i].width));
+        if (i > 0) {
+          EXPECT_GE(labels[i].x, labels[i - 1].x + labels[i - 1].width + kGap) << ticks[labels[i].tick].label;
+        }
+      }
+    }
+}
+
 TEST(TimelineAxis, AnyScaleGivesFewTicksAndOnlyInYearsOneTo9999) {
   const TimeScale scales[] = {
       TimeScale(kMin, timeline::kMaxSpan, 1000),  // the whole clock

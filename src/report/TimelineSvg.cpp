@@ -134,16 +134,18 @@ void DrawAxis(Svg& svg, const timeline::TimeScale& scale, const PictureGeometry:
   const int labelSpace = TextWidth("0000/00/00 00:00:00") + kLineHeight;
   const int axisBottom = plot.top - 1;
   svg.Line(plot.left, axisBottom, plot.Right(), axisBottom, timeline::kAxisTextRgb);
-  int freeFrom = plot.left - labelSpace;  // labels never overlap: one that would is left out
-  for (const timeline::Tick& tick : timeline::AxisTicks(scale, labelSpace * 0.6)) {
+  const std::vector<timeline::Tick> ticks = timeline::AxisTicks(scale, labelSpace * 0.6);
+  const std::vector<timeline::AxisLabel> labels = timeline::PlaceAxisLabels(
+      ticks, plot.left, plot.Right(), kLineHeight, [](const timeline::Tick& tick) { return TextWidth(tick.label); });
+  auto label = labels.begin();
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    const timeline::Tick& tick = ticks[i];
     const int x = plot.left + static_cast<int>(tick.x);
     svg.Line(x, plot.top, x, plot.Bottom(), timeline::kGridRgb);
     svg.Line(x, axisBottom - 5, x, axisBottom, timeline::kAxisTextRgb);
-    const int width = TextWidth(tick.label);
-    const int textX = std::clamp(x - width / 2, plot.left, std::max(plot.left, plot.Right() - width));
-    if (textX < freeFrom) continue;
-    svg.Text(textX, axisBottom - 8 - kLineHeight / 2, tick.label, tick.newDate && tick.label.size() > 10);
-    freeFrom = textX + width + kLineHeight;
+    if (label == labels.end() || label->tick != i) continue;
+    svg.Text(label->x, axisBottom - 8 - kLineHeight / 2, tick.label, tick.newDate && tick.label.size() > 10);
+    ++label;
   }
 }
 

@@ -150,4 +150,20 @@ std::vector<Tick> AxisTicks(const TimeScale& scale, double minSpacing) {
   return ticks;
 }
 
+std::vector<AxisLabel> PlaceAxisLabels(const std::vector<Tick>& ticks, int left, int right, int gap,
+                                       const std::function<int(const Tick&)>& widthOf) {
+  std::vector<AxisLabel> placed;
+  std::int64_t freeFrom = INT64_MIN;
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    const int width = widthOf(ticks[i]);
+    const int x = left + static_cast<int>(ticks[i].x);
+    // A plot narrower than the label starts it at the left edge.
+    const int textX = std::clamp(x - width / 2, left, std::max(left, right - width));
+    if (textX < freeFrom) continue;
+    placed.push_back({i, textX, width});
+    freeFrom = static_cast<std::int64_t>(textX) + width + gap;
+  }
+  return placed;
+}
+
 }  // namespace merovin::timeline

@@ -4,7 +4,9 @@
 // local times: whole minutes, local midnight, the first of a month. Only
 // instants whose local year is 1 to 9999 get a tick, and there are never
 // more ticks than the width has room for.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +26,17 @@ struct Tick {
 
 // Ticks at least minSpacing pixels apart across the scale's width.
 std::vector<Tick> AxisTicks(const TimeScale& scale, double minSpacing);
+
+// Where the ticks' labels go, for the window and the report alike: each
+// centred on its tick (at left + the tick's x), kept between left and right,
+// and at least gap after the label before it. A label that would crowd the
+// one before is left out.
+struct AxisLabel {
+  std::size_t tick = 0;  // its index among the ticks
+  int x = 0;             // its left edge
+  int width = 0;
+};
+std::vector<AxisLabel> PlaceAxisLabels(const std::vector<Tick>& ticks, int left, int right, int gap,
+                                       const std::function<int(const Tick&)>& widthOf);
 
 }  // namespace merovin::timeline

@@ -39,23 +39,28 @@ void PaintAxis(QPainter& painter, const TimelineScene& scene, const QRect& plot)
   const int axisBottom = plot.top() - 1;
   painter.setPen(kAxisText);
   painter.drawLine(plot.left(), axisBottom, plot.right(), axisBottom);
-  int freeFrom = plot.left() - labelSpace;  // labels never overlap: one that would is left out
-  for (const timeline::Tick& tick : ticks) {
+  // A new date's label is bold, and wider: it is measured so.
+  const auto fontOf = [&painter](const timeline::Tick& tick) {
+    QFont font = painter.font();
+    font.setBold(tick.newDate && tick.label.size() > 10);
+    return font;
+  };
+  const std::vector<timeline::AxisLabel> labels =
+      timeline::PlaceAxisLabels(ticks, plot.left(), plot.right(), metrics.height(), [&fontOf](const timeline::Tick& tick) {
+        return QFontMetrics(fontOf(tick)).horizontalAdvance(QString::fromStdString(tick.label));
+      });
+  auto label = labels.begin();
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    const timeline::Tick& tick = ticks[i];
     const int x = plot.left() + static_cast<int>(tick.x);
     painter.setPen(kGrid);
     painter.drawLine(x, plot.top(), x, plot.bottom());
     painter.setPen(kAxisText);
     painter.drawLine(x, axisBottom - 5, x, axisBottom);
-    const QString label = QString::fromStdString(tick.label);
-    // A new date's label is bold, and wider: it is measured so.
-    QFont font = painter.font();
-    font.setBold(tick.newDate && label.size() > 10);
-    const int width = QFontMetrics(font).horizontalAdvance(label);
-    const int textX = std::clamp(x - width / 2, plot.left(), plot.right() - width);
-    if (textX < freeFrom) continue;
-    painter.setFont(font);
-    painter.drawText(textX, axisBottom - 8 - metrics.descent(), label);
-    freeFrom = textX + width + metrics.height();
+    if (label == labels.end() || label->tick != i) continue;
+    painter.setFont(fontOf(tick));
+    painter.drawText(label->x, axisBottom - 8 - metrics.descent(), QString::fromStdString(tick.label));
+    ++label;
   }
   QFont plain = painter.font();
   plain.setBold(false);
