@@ -4,6 +4,7 @@
 // only ask for them and show them; the clock offset is remembered per
 // database root where settings are kept.
 #include <QAction>
+#include <QActionGroup>
 #include <QSettings>
 #include <QStatusBar>
 #include <QUrl>
@@ -49,6 +50,16 @@ void MainDlg::MarkEvidenceAction(QAction& action, int command) {
   const bool container = IsContainerCommand(command);
   if (!container && command != ID_VERIFY_IMAGE_ON_EXPORT) return;
   action.setCheckable(true);
+  if (container) {
+    // One container at a time: the menus draw the three as a choice of one.
+    QObject* owner = action.parent();
+    auto* group = owner->findChild<QActionGroup*>(QStringLiteral("exportContainers"), Qt::FindDirectChildrenOnly);
+    if (!group) {
+      group = new QActionGroup(owner);
+      group->setObjectName(QStringLiteral("exportContainers"));
+    }
+    group->addAction(&action);
+  }
   const bool built = container ? footage::ContainersBuilt() : ImagesBuilt();
   if (built) return;
   const QString note = container ? QStringLiteral("This build writes no MKV or MP4 files: the export writes the raw frames only.")

@@ -79,13 +79,20 @@ ReportDialog::ReportDialog(std::string source, EvidenceClock clock, QWidget* par
   export_->setPlaceholderText(QStringLiteral("(none) an export's folder, whose SHA256SUMS the report checks"));
   auto* browseOutput = new QPushButton(QStringLiteral("&Browse..."), this);
   auto* browseNotes = new QPushButton(QStringLiteral("B&rowse..."), this);
-  auto* browseExport = new QPushButton(QStringLiteral("Br&owse..."), this);
+  auto* browseExport = new QPushButton(QStringLiteral("Brow&se..."), this);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("&Output file:"), WithBrowse(output_, browseOutput));
-  form->addRow(QStringLiteral("&Case:"), case_);
-  form->addRow(QStringLiteral("&Examiner:"), examiner_);
-  form->addRow(QStringLiteral("&Notes file:"), WithBrowse(notes_, browseNotes));
-  form->addRow(QStringLiteral("E&xport folder:"), WithBrowse(export_, browseExport));
+  // Each label's access key goes to its text box, also where a Browse
+  // button shares the row.
+  const auto addRow = [this, form](const QString& text, QLineEdit* edit, auto* field) {
+    auto* label = new QLabel(text, this);
+    label->setBuddy(edit);
+    form->addRow(label, field);
+  };
+  addRow(QStringLiteral("&Output file:"), output_, WithBrowse(output_, browseOutput));
+  addRow(QStringLiteral("&Case:"), case_, case_);
+  addRow(QStringLiteral("&Examiner:"), examiner_, examiner_);
+  addRow(QStringLiteral("&Notes file:"), notes_, WithBrowse(notes_, browseNotes));
+  addRow(QStringLiteral("E&xport folder:"), export_, WithBrowse(export_, browseExport));
 
   QString clockText = clock_.utc ? QStringLiteral("Times in UTC") : QStringLiteral("Times in local time with their offset");
   if (clock_.offset)

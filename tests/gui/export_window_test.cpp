@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QActionGroup>
 #include <QTest>
 #include <fstream>
 
@@ -128,6 +129,10 @@ class ExportWindowTest : public QObject {
     QCOMPARE(Checked(dlg, ui::ID_CONTAINER_NONE), !built);
     QCOMPARE(Updated(dlg, ui::ID_CONTAINER_MP4), built);
     QVERIFY(dlg.ActionOf(ui::ID_CONTAINER_MKV)->isCheckable());
+    // The three are one choice, which the menus draw as such.
+    QActionGroup* containers = dlg.ActionOf(ui::ID_CONTAINER_MKV)->actionGroup();
+    QVERIFY(containers && containers->isExclusive());
+    QCOMPARE(containers->actions().size(), 3);
     // The report has its containers' part (here each stream says why its
     // made-up frames go into no container) only when one is chosen.
     const auto reportText = [](const QString& folder) {

@@ -59,6 +59,10 @@ class ReportDialogTest : public QObject {
     QCOMPARE(dialogs.size(), qsizetype{1});
     ui::ReportDialog& dialog = *dialogs.front();
     QVERIFY(dialog.isVisible());
+    // A label's access key reaches its text box: a label without one would
+    // show its "&" as it stands.
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+      if (label->text().contains(QLatin1Char('&'))) QVERIFY2(label->buddy(), qPrintable(label->text()));
 
     const std::string html = out.Join("report.html");
     dialog.OutputBox()->setText(QString::fromStdString(html));
