@@ -250,8 +250,13 @@ class AvContainerWriter : public ContainerWriter {
     if (const int error = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE); error < 0)
       return Failed(track, "cannot be created: " + AvError(error));
     track.created = true;
-    if (const int error = avformat_write_header(format, nullptr); error < 0)
-      return Failed(track, "the header cannot be written: " + AvError(error));
+    // Matroska's muxer would sum every cluster into a CRC-32 element, a
+    // whole pass over the frames that SHA256SUMS already makes.
+    AVDictionary* options = nullptr;
+    if (kind_ == ContainerKind::Mkv) av_dict_set(&options, "write_crc32", "0", 0);
+    const int error = avformat_write_header(format, &options);
+    av_dict_free(&options);
+    if (error < 0) return Failed(track, "the header cannot be written: " + AvError(error));
     track.first = frame.time;
     return true;
   }

@@ -22,13 +22,15 @@ FrameStart ReadFrameStart(std::span<const std::uint8_t> frame, bool hevc) {
   FrameStart start;
   bool vps = !hevc, sps = false, pps = false;
   for (std::size_t unit = NextUnit(frame, 0); unit < frame.size();) {
-    const std::size_t next = NextUnit(frame, unit);
     const int type = hevc ? (frame[unit] >> 1) & 0x3F : frame[unit] & 0x1F;
     const bool slice = hevc ? type < 32 : type >= 1 && type <= 5;
     if (slice) {
       start.key = hevc ? type >= 16 && type <= 21 : type == 5;
       break;
     }
+    // Only the units in front of the first slice are looked for: the slice
+    // itself is most of the frame.
+    const std::size_t next = NextUnit(frame, unit);
     const bool isVps = hevc && type == 32, isSps = type == (hevc ? 33 : 7), isPps = type == (hevc ? 34 : 8);
     if (isVps || isSps || isPps) {
       // The unit ends at the next start code, less the zero bytes in front

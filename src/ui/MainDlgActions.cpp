@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <iterator>
 
+#include "base/FileIo.h"
 #include "ui/CommandTable.h"
 #include "ui/dialog/DlgToolBar.h"
 #include "ui/LocalPaths.h"
@@ -188,6 +189,10 @@ void MainDlg::RememberRecentFile(const std::string& path) {
 }
 
 void MainDlg::OpenPath(const std::string& path) {
+  // A folder given at start, dropped or chosen again from Recent Files goes
+  // as Open Database Folder takes it, so the root above a Database folder
+  // shows its database too.
+  if (Tovi::FileSys::IsExistFolder(path)) return OpenFolder(path);
   RememberRecentFile(path);
   controller_.OnDropPath(path);
 }

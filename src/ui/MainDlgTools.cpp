@@ -122,7 +122,6 @@ void MainDlg::OnOpenPath() {
               QString::fromStdString(controller_.CurrentPath()));
   if (!text || text->trimmed().isEmpty()) return;
   const std::string path = LocalPath(text->trimmed());
-  if (Tovi::FileSys::IsExistFolder(path)) return OpenFolder(path);
   OpenPath(path);
 }
 

@@ -16,6 +16,7 @@
 #include "ui/CheckWindow.h"
 #include "ui/TimelineWindow.h"
 #include "ui/MainDlg.h"
+#include "ui/WhenActive.h"
 
 namespace merovin::ui {
 
@@ -50,24 +51,30 @@ int WinApp::InitInstance() {
     // A path from the command line is taken as a drop of it: a file shows
     // itself, a database folder its schema file.
     if (startPath_) dialog.OpenPath(*startPath_);
-    // Without one, the last run's file and database windows come back
-    // once the main window shows, so that they stand on top of it.
-    else if (screenshotFile_.isEmpty() && !startCheck_ && !startTimeline_ && !startFollow_)
-      QTimer::singleShot(0, &dialog, [&dialog] { dialog.RestoreSession(); });
     if (selectRow_) dialog.GetController().GoToRow(*selectRow_);
-    // The check's window opens once the main window shows, so it stands on top.
-    if (startCheck_) QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnCheckDatabase(); });
-    if (startTimeline_)
-      QTimer::singleShot(0, &dialog, [this, &dialog] {
+    const bool restore = !startPath_ && screenshotFile_.isEmpty() && !startCheck_ && !startTimeline_ && !startFollow_;
+    // The windows opened at start (the check's, the timeline's, or the last
+    // run's when no path is given) open once the main window is up and
+    // active, so that they stand on top of it. A screenshot is taken with no
+    // window manager to wait for.
+    const auto openWindows = [this, &dialog, restore] {
+      if (restore) dialog.RestoreSession();
+      if (startCheck_) dialog.OnCheckDatabase();
+      if (startTimeline_) {
         dialog.OnTimeline();
         if (TimelineWindow* window = dialog.LastTimelineWindow(); window && timelineBlock_)
           window->ZoomToBlock(*timelineBlock_);
-      });
+      }
+      if (startFollow_) dialog.OnFollow();
+    };
+    if (!screenshotFile_.isEmpty())
+      QTimer::singleShot(0, &dialog, openWindows);
+    else if (restore || startCheck_ || startTimeline_ || startFollow_)
+      WhenActive::Run(dialog, openWindows);
     QMetaObject::Connection requests;
     if (instance_)
       requests = QObject::connect(instance_, &SingleInstance::Requested, &dialog,
                                   [&dialog](const OpenRequest& request) { TakeRequest(dialog, request); });
-    if (startFollow_) QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnFollow(); });
     RunModal(dialog);
     QObject::disconnect(requests);
   }

@@ -3,12 +3,15 @@
 // database, the window's keys while the path box has the focus, settings
 // kept apart from the user's own, the window's size and place between runs,
 // the recent files, the export's folder questions, the hex pane's cut
-// payload, the status bar's word on a checksum and a folder, and the
-// timeline's first size.
+// payload, the status bar's word on a checksum and a folder, the
+// timeline's first size, the export folder dialog's New Folder, and the
+// windows opened at start waiting for the main window.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,8 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include "ActiveWindow.h"
 #include "DemoDatabase.h"
@@ -29,6 +34,7 @@
 #include "ui/ExportWindow.h"
 #include "ui/HexPane.h"
 #include "ui/TimelineWindow.h"
+#include "ui/WhenActive.h"
 #include "ui/WinApp.h"
 #include "ui/WindowPlace.h"
 #include "ui/dialog/ReportListView.h"
@@ -69,6 +75,12 @@ class FolderListDlg : public TestDlg {
     folders.erase(folders.begin());
     return folder;
   }
+};
+
+// The export's real folder dialog, asked directly.
+class RealFolderDlg : public ui::MainDlg {
+ public:
+  QString Ask() { return AskExportFolder(); }
 };
 
 int NoBaseLibrary() { return 1; }
@@ -123,6 +135,10 @@ class DeskTest : public QObject {
       Press(dlg.ContentsList(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
       QCOMPARE(dlg.GetController().CurrentPath(), schema);
       QVERIFY(dlg.messages.empty());
+      // The same folder given at start, dropped or chosen from Recent Files.
+      dlg.GetController().OnDropPath(WriteSchema(dir, "other.scm", {9}));
+      dlg.OpenPath(folder);
+      QCOMPARE(dlg.GetController().CurrentPath(), schema);
     }
   }
 
@@ -265,6 +281,45 @@ class DeskTest : public QObject {
     window->SetOpenUrl([](const QUrl&) { return false; });
     window->OpenFolderButton()->click();
     QVERIFY(window->StatusLabel()->text().contains(QString::fromStdString(empty.Path())));
+  }
+
+  void TheExportsFolderDialogMakesANewFolder() {
+    TempDir dir;
+    RealFolderDlg dlg;
+    bool hadButton = false;
+    QTimer::singleShot(0, &dlg, [&] {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!files) return;
+      files->setDirectory(QString::fromStdString(dir.Path()));
+      auto* newFolder = files->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+      hadButton = newFolder && newFolder->isVisible() && newFolder->isEnabled();
+      if (hadButton) newFolder->click();
+      // The folder just made is the one chosen.
+      const QStringList made = QDir(QString::fromStdString(dir.Path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+      if (made.size() == 1) files->selectFile(QString::fromStdString(dir.Path()) + "/" + made.front());
+      QMetaObject::invokeMethod(files, "accept");
+    });
+    const QString chosen = dlg.Ask();
+    QVERIFY(hadButton);
+    QVERIFY(QFileInfo(chosen).isDir());
+    QCOMPARE(QFileInfo(chosen).absolutePath(), QFileInfo(QString::fromStdString(dir.Path())).absoluteFilePath());
+  }
+
+  void WindowsOpenedAtStartWaitForTheMainWindowToBeActive() {
+    QWidget window;
+    int runs = 0;
+    ui::WhenActive::Run(window, [&runs] { ++runs; }, 600000);
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 0);
+    ShowActive(window);
+    QVERIFY(QTest::qWaitFor([&runs] { return runs == 1; }, kWaitMs));
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 1);
+    // Where no window manager activates it, the work runs after a while.
+    QWidget never;
+    ui::WhenActive::Run(never, [&runs] { ++runs; }, 0);
+    QVERIFY(QTest::qWaitFor([&runs] { return runs == 2; }, kWaitMs));
   }
 
   void TheHexPaneSaysThatMoreOfAPayloadFollows() {
