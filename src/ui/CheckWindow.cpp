@@ -1,4 +1,5 @@
 #include "ui/CheckWindow.h"
+#include "ui/WorkShared.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "check/CheckText.h"
@@ -28,14 +28,14 @@ namespace merovin::ui {
 // the progress, and at the end the summary. The window takes them on the
 // job's ticks, so a database with many findings does not flood its event
 // queue.
-struct CheckRun {
-  std::mutex mutex;
-  std::vector<check::Finding> found;
+struct CheckSteps {
+  std::vector<check::Finding> found;  // not yet taken into the table
   std::uint64_t listed = 0;    // findings kept for the table so far
   std::uint64_t unlisted = 0;  // found past the table's limit
-  check::CheckProgress progress;
-  std::optional<check::CheckSummary> summary;
+  check::CheckProgress checked;
 };
+
+struct CheckRun : WorkShared<CheckSteps, check::CheckSummary> {};
 
 namespace {
 
@@ -162,22 +162,20 @@ void CheckWindow::Start() {
     check::CheckControl control;
     control.clock = clock;
     control.sink = [&run](const check::Finding& f) {
-      const std::lock_guard lock(run->mutex);
-      if (run->listed < static_cast<std::uint64_t>(kMaxListedFindings)) {
-        run->found.push_back(f);
-        ++run->listed;
-      } else {
-        ++run->unlisted;
-      }
+      run->Update([&](CheckSteps& steps) {
+        if (steps.listed < static_cast<std::uint64_t>(kMaxListedFindings)) {
+          steps.found.push_back(f);
+          ++steps.listed;
+        } else {
+          ++steps.unlisted;
+        }
+      });
     };
     control.progress = [&run](const check::CheckProgress& p) {
-      const std::lock_guard lock(run->mutex);
-      run->progress = p;
+      run->Update([&](CheckSteps& steps) { steps.checked = p; });
     };
     control.cancel = &cancel;
-    const check::CheckSummary summary = check::CheckTree(*tree, control);
-    const std::lock_guard lock(run->mutex);
-    run->summary = summary;
+    run->End(check::CheckTree(*tree, control));
   });
 }
 
@@ -192,11 +190,10 @@ bool CheckWindow::IsRunning() const { return job_->IsRunning(); }
 void CheckWindow::Drain() {
   std::vector<check::Finding> found;
   check::CheckProgress progress;
-  {
-    const std::lock_guard lock(run_->mutex);
-    found.swap(run_->found);
-    progress = run_->progress;
-  }
+  run_->Update([&](CheckSteps& steps) {
+    found.swap(steps.found);
+    progress = steps.checked;
+  });
   model_->Append(std::move(found));
   if (progress.blocksTotal > 0) {
     // The bar counts blocks; a database of more than 2^31 of them is scaled.
@@ -210,7 +207,9 @@ void CheckWindow::Drain() {
 }
 
 void CheckWindow::Finish() {
-  const check::CheckSummary summary = *run_->summary;
+  const check::CheckSummary summary = *run_->TakeOutcome();
+  std::uint64_t unlisted = 0;
+  run_->Update([&](const CheckSteps& steps) { unlisted = steps.unlisted; });
   cancel_->setEnabled(false);
   progress_->setRange(0, 1);
   progress_->setValue(summary.cancelled ? 0 : 1);
@@ -220,9 +219,9 @@ void CheckWindow::Finish() {
   std::string offsetLine = clock_.OffsetLine();
   if (!offsetLine.empty()) offsetLine += '\n';
   QString text = QString::fromStdString(offsetLine + check::SummaryText(tree_->root, summary)).trimmed();
-  if (run_->unlisted > 0)
+  if (unlisted > 0)
     text += QStringLiteral("\n  only the first %1 findings are listed; %2 more were found")
-                .arg(GroupedText(kMaxListedFindings), GroupedText(run_->unlisted));
+                .arg(GroupedText(kMaxListedFindings), GroupedText(unlisted));
   summary_->setText(text);
   emit Finished();
 }

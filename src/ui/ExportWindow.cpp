@@ -1,9 +1,9 @@
 #include "ui/ExportWindow.h"
+#include "ui/WorkShared.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,15 +16,15 @@
 namespace merovin::ui {
 
 // What the worker hands to the window, taken on the job's ticks.
-struct ExportRun {
-  std::mutex mutex;
-  footage::ExportProgress progress;
-  std::optional<footage::ExportSummary> summary;
+struct ExportSteps {
+  footage::ExportProgress exported;
   // While the disk image is compared with its stored hash: bytes read of it.
   bool verifying = false;
   std::uint64_t imageDone = 0, imageTotal = 0;
   std::vector<std::string> imageNotes;
 };
+
+struct ExportRun : WorkShared<ExportSteps, footage::ExportSummary> {};
 
 ExportWindow::ExportWindow(footage::ExportRequest request, QWidget* parent)
     : JobWindow(QStringLiteral("Export Footage"), QString::fromStdString(request.outDir), parent),
@@ -39,45 +39,29 @@ void ExportWindow::Start() {
   status_->setText(QStringLiteral("Exporting into %1...").arg(QString::fromStdString(request_.outDir)));
   job_->Start([run = run_, request = request_, verify = verifyImage_](const std::atomic<bool>& cancel) mutable {
     if (verify) {
-      {
-        const std::lock_guard lock(run->mutex);
-        run->verifying = true;
-      }
+      run->Update([](ExportSteps& steps) { steps.verifying = true; });
       const ImageHashCheck check = CheckHashOfImageHolding(
           request.source,
           [&run](std::uint64_t done, std::uint64_t total) {
-            const std::lock_guard lock(run->mutex);
-            run->imageDone = done;
-            run->imageTotal = total;
+            run->Update([&](ExportSteps& steps) { steps.imageDone = done, steps.imageTotal = total; });
           },
           &cancel);
       request.imageVerified = check.verified;
       request.imageHashes = check.hashes;
-      const std::lock_guard lock(run->mutex);
-      run->verifying = false;
-      run->imageNotes = check.notes;
+      run->Update([&](ExportSteps& steps) { steps.verifying = false, steps.imageNotes = check.notes; });
     }
     auto progress = [&run](const footage::ExportProgress& p) {
-      const std::lock_guard lock(run->mutex);
-      run->progress = p;
+      run->Update([&](ExportSteps& steps) { steps.exported = p; });
     };
-    footage::ExportSummary summary = footage::ExportFootage(request, progress, &cancel);
-    const std::lock_guard lock(run->mutex);
-    run->summary = std::move(summary);
+    run->End(footage::ExportFootage(request, progress, &cancel));
   });
 }
 
 void ExportWindow::Tick() {
-  footage::ExportProgress progress;
-  bool verifying = false;
-  std::uint64_t imageDone = 0, imageTotal = 0;
-  {
-    const std::lock_guard lock(run_->mutex);
-    progress = run_->progress;
-    verifying = run_->verifying;
-    imageDone = run_->imageDone;
-    imageTotal = run_->imageTotal;
-  }
+  const ExportSteps steps = run_->Look();
+  const footage::ExportProgress& progress = steps.exported;
+  const bool verifying = steps.verifying;
+  const std::uint64_t imageDone = steps.imageDone, imageTotal = steps.imageTotal;
   if (verifying) {
     if (imageTotal > 0) progress_->setValue(static_cast<int>(imageDone * kProgressSteps / imageTotal));
     if (!job_->IsCancelled())
@@ -95,10 +79,7 @@ void ExportWindow::Tick() {
 }
 
 void ExportWindow::Finish() {
-  {
-    const std::lock_guard lock(run_->mutex);
-    summary_ = std::move(run_->summary);
-  }
+  summary_ = run_->TakeOutcome();
   const footage::ExportSummary& s = *summary_;
   cancel_->setEnabled(false);
   using footage::ExportStatus;
@@ -125,7 +106,7 @@ void ExportWindow::Finish() {
   status_->setText(headline);
   QString text = walked ? QString::fromStdString(footage::SummaryText(s, request_.outDir)).trimmed() : QString();
   // Why the image was not verified, when asked to be.
-  for (const std::string& note : run_->imageNotes) text += QLatin1Char('\n') + QString::fromStdString(note);
+  for (const std::string& note : run_->Look().imageNotes) text += QLatin1Char('\n') + QString::fromStdString(note);
   summaryLabel_->setText(text.trimmed());
   openFolder_->setEnabled(!s.files.empty());
   emit Finished();

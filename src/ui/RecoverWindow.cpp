@@ -1,9 +1,9 @@
 #include "ui/RecoverWindow.h"
+#include "ui/WorkShared.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <mutex>
 
 #include "ui/BackgroundJob.h"
 #include "ui/ValueTexts.h"
@@ -11,11 +11,7 @@
 namespace merovin::ui {
 
 // What the worker hands to the window, taken on the job's ticks.
-struct RecoverRun {
-  std::mutex mutex;
-  recover::CarveProgress progress;
-  std::optional<recover::RecoverSummary> summary;
-};
+struct RecoverRun : WorkShared<recover::CarveProgress, recover::RecoverSummary> {};
 
 RecoverWindow::RecoverWindow(recover::RecoverRequest request, QWidget* parent)
     : JobWindow(QStringLiteral("Recover Footage"), QString::fromStdString(request.outDir), parent),
@@ -28,22 +24,12 @@ void RecoverWindow::Start() {
   if (job_->IsRunning() || summary_) return;
   status_->setText(QStringLiteral("Scanning %1...").arg(QString::fromStdString(request_.source)));
   job_->Start([run = run_, request = request_](const std::atomic<bool>& cancel) {
-    auto progress = [&run](const recover::CarveProgress& p) {
-      const std::lock_guard lock(run->mutex);
-      run->progress = p;
-    };
-    recover::RecoverSummary summary = recover::RecoverFootage(request, progress, &cancel);
-    const std::lock_guard lock(run->mutex);
-    run->summary = std::move(summary);
+    run->End(recover::RecoverFootage(request, run->Teller(), &cancel));
   });
 }
 
 void RecoverWindow::Tick() {
-  recover::CarveProgress progress;
-  {
-    const std::lock_guard lock(run_->mutex);
-    progress = run_->progress;
-  }
+  const recover::CarveProgress progress = run_->Look();
   if (progress.total == 0) return;
   progress_->setValue(static_cast<int>(std::min(progress.done, progress.total) * kProgressSteps / progress.total));
   if (!job_->IsCancelled())
@@ -53,10 +39,7 @@ void RecoverWindow::Tick() {
 }
 
 void RecoverWindow::Finish() {
-  {
-    const std::lock_guard lock(run_->mutex);
-    summary_ = std::move(run_->summary);
-  }
+  summary_ = run_->TakeOutcome();
   const recover::RecoverSummary& s = *summary_;
   cancel_->setEnabled(false);
   using recover::RecoverStatus;

@@ -1,4 +1,5 @@
 #include "ui/ReportDialog.h"
+#include "ui/WorkShared.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <mutex>
 #include <optional>
 
 #include "report/MakeReport.h"
@@ -28,11 +28,8 @@
 namespace merovin::ui {
 
 // What the worker hands to the dialog, taken on the job's ticks.
-struct ReportRun {
-  std::mutex mutex;
-  std::optional<report::GatherProgress> progress;
-  std::optional<report::ReportOutcome> outcome;
-};
+// No progress until the gathering tells its first step.
+struct ReportRun : WorkShared<std::optional<report::GatherProgress>, report::ReportOutcome> {};
 
 namespace {
 
@@ -204,11 +201,7 @@ void ReportDialog::Start() {
   progress_->setRange(0, 0);  // busy until the first step is known
   status_->setText(QStringLiteral("Reading the database..."));
   SetEditable(false);
-  {
-    const std::lock_guard lock(run_->mutex);
-    run_->progress.reset();
-    run_->outcome.reset();
-  }
+  run_->Reset();
   // A job runs once: each report has its own.
   delete job_;
   job_ = new BackgroundJob(this);
@@ -216,13 +209,8 @@ void ReportDialog::Start() {
   connect(job_, &BackgroundJob::Finished, this, &ReportDialog::Finish);
   job_->Start([run = run_, request = std::move(request)](const std::atomic<bool>& cancel) mutable {
     request.cancel = &cancel;
-    request.progress = [&run](const report::GatherProgress& p) {
-      const std::lock_guard lock(run->mutex);
-      run->progress = p;
-    };
-    report::ReportOutcome outcome = report::MakeReport(request);
-    const std::lock_guard lock(run->mutex);
-    run->outcome = std::move(outcome);
+    request.progress = [&run](const report::GatherProgress& p) { run->Tell(p); };
+    run->End(report::MakeReport(request));
   });
 }
 
@@ -234,11 +222,7 @@ void ReportDialog::Cancel() {
 }
 
 void ReportDialog::Tick() {
-  std::optional<report::GatherProgress> progress;
-  {
-    const std::lock_guard lock(run_->mutex);
-    progress = run_->progress;
-  }
+  const std::optional<report::GatherProgress> progress = run_->Look();
   if (!progress || job_->IsCancelled()) return;
   if (progress->total > 0) {
     progress_->setRange(0, kProgressSteps);
@@ -250,11 +234,7 @@ void ReportDialog::Tick() {
 }
 
 void ReportDialog::Finish() {
-  std::optional<report::ReportOutcome> outcome;
-  {
-    const std::lock_guard lock(run_->mutex);
-    outcome = std::move(run_->outcome);
-  }
+  const std::optional<report::ReportOutcome> outcome = run_->TakeOutcome();
   SetEditable(true);
   progress_->setRange(0, kProgressSteps);
   written_ = outcome && outcome->status == report::ReportStatus::Written;

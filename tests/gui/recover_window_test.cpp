@@ -144,6 +144,13 @@ class RecoverWindowTest : public QObject {
     QVERIFY(lane < view->Lanes().size());
     QCOMPARE(view->Streams()[lane].key, run.stream);
     QVERIFY(timeline->StatusLabel()->text().contains(QStringLiteral("Recovered runs: 1 shown")));
+    // Following a recorder reads the schema again and rebuilds the lanes;
+    // the runs stay in theirs.
+    live::FollowEvent opened;
+    opened.kind = live::FollowKind::Opened;
+    timeline->FollowPresent(std::span(&opened, 1));
+    QCOMPARE(view->Lanes()[lane].recovered.Size(), std::size_t{1});
+    QVERIFY(timeline->StatusLabel()->text().contains(QStringLiteral("Recovered runs: 1 shown")));
     const ui::TimelineGeometry& g = view->Geometry();
     const QRect plot = view->PlotRect();
     const double middle = (view->Scale().X(run.first) + view->Scale().X(run.last)) / 2;
