@@ -59,22 +59,29 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime libraries (FFmpeg's libavformat, libavcodec and libavutil among
-# them, for the export's containers) come into Depends through
-# dpkg-shlibdeps; the disk
-# image libraries, opened by name on the first image rather than linked,
-# are added by the packages that hold their sonames here.
+# The runtime libraries come into Depends through dpkg-shlibdeps; the disk
+# image libraries and FFmpeg's (for the export's containers), opened by name
+# on first use rather than linked, are added by the packages that hold
+# their sonames here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(MEROVIN_EXTRA_DEPENDS)
+set(MEROVIN_OPENED_FILES)
+set(MEROVIN_OPENED_SONAMES)
 if(MEROVIN_IMAGES)
-  foreach(lib IN ITEMS TSK LIBEWF)
-    get_filename_component(folder ${MEROVIN_${lib}_FILE} DIRECTORY)
-    execute_process(COMMAND dpkg-query -S ${folder}/${MEROVIN_${lib}_SONAME} OUTPUT_VARIABLE owner ERROR_QUIET)
-    if(owner MATCHES "^([^:,]+)")
-      list(APPEND MEROVIN_EXTRA_DEPENDS ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
+  list(APPEND MEROVIN_OPENED_FILES ${MEROVIN_TSK_FILE} ${MEROVIN_LIBEWF_FILE})
+  list(APPEND MEROVIN_OPENED_SONAMES ${MEROVIN_TSK_SONAME} ${MEROVIN_LIBEWF_SONAME})
 endif()
+if(MEROVIN_CONTAINERS)
+  list(APPEND MEROVIN_OPENED_FILES ${MEROVIN_AV_FILES})
+  list(APPEND MEROVIN_OPENED_SONAMES ${MEROVIN_AV_SONAMES})
+endif()
+foreach(file soname IN ZIP_LISTS MEROVIN_OPENED_FILES MEROVIN_OPENED_SONAMES)
+  get_filename_component(folder ${file} DIRECTORY)
+  execute_process(COMMAND dpkg-query -S ${folder}/${soname} OUTPUT_VARIABLE owner ERROR_QUIET)
+  if(owner MATCHES "^([^:,]+)")
+    list(APPEND MEROVIN_EXTRA_DEPENDS ${CMAKE_MATCH_1})
+  endif()
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 if(MEROVIN_PYTHON)
   # The module is built for one python3 version: the python3 package of

@@ -3,7 +3,7 @@
 namespace merovin::footage {
 
 #if MEROVIN_CONTAINERS
-std::unique_ptr<ContainerWriter> MakeAvContainerWriter(ContainerKind kind, const std::string& dir);
+std::unique_ptr<ContainerWriter> MakeAvContainerWriter(ContainerKind kind, const std::string& dir, std::string& why);
 #endif
 
 std::optional<ContainerKind> ParseContainerKind(std::string_view text) {
@@ -17,10 +17,11 @@ std::string ContainerExtension(ContainerKind kind) { return kind == ContainerKin
 bool ContainersBuilt() { return MEROVIN_CONTAINERS != 0; }
 
 std::unique_ptr<ContainerWriter> MakeContainerWriter([[maybe_unused]] ContainerKind kind,
-                                                     [[maybe_unused]] const std::string& dir) {
+                                                     [[maybe_unused]] const std::string& dir, std::string& why) {
 #if MEROVIN_CONTAINERS
-  return MakeAvContainerWriter(kind, dir);
+  return MakeAvContainerWriter(kind, dir, why);
 #else
+  why = "this build writes no containers";
   return nullptr;
 #endif
 }

@@ -50,7 +50,8 @@ class ContainerWriter {
   virtual std::vector<std::string> Finish(std::vector<std::string>& problems, std::vector<std::string>& notes) = 0;
 };
 
-// The writer for an export into dir; nullptr when this build has none.
-std::unique_ptr<ContainerWriter> MakeContainerWriter(ContainerKind kind, const std::string& dir);
+// The writer for an export into dir; nullptr, and why, when this build has
+// none or FFmpeg's libraries cannot be opened.
+std::unique_ptr<ContainerWriter> MakeContainerWriter(ContainerKind kind, const std::string& dir, std::string& why);
 
 }  // namespace merovin::footage

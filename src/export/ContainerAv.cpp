@@ -8,15 +8,9 @@
 #include <map>
 
 #include "base/Civil.h"
+#include "export/AvLibraries.h"
 #include "export/Container.h"
 #include "export/NalUnits.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/log.h>
-}
 
 namespace merovin::footage {
 namespace {
@@ -280,7 +274,8 @@ class AvContainerWriter : public ContainerWriter {
 
 }  // namespace
 
-std::unique_ptr<ContainerWriter> MakeAvContainerWriter(ContainerKind kind, const std::string& dir) {
+std::unique_ptr<ContainerWriter> MakeAvContainerWriter(ContainerKind kind, const std::string& dir, std::string& why) {
+  if (!LoadAvLibraries(why)) return nullptr;
   return std::make_unique<AvContainerWriter>(kind, dir);
 }
 

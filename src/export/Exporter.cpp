@@ -380,8 +380,9 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
       }
   }
   if (request.container) {
-    run.containers = MakeContainerWriter(*request.container, request.outDir);
-    if (!run.containers) run.Problem("--container", "this build writes no containers");
+    std::string why;
+    run.containers = MakeContainerWriter(*request.container, request.outDir, why);
+    if (!run.containers) run.Problem("--container", why);
     run.log.containers = true;
   }
   run.manifest = out.File(kManifestName);

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "base/LoadedFunction.h"
+
 namespace merovin::image {
 
 #define MEROVIN_DEFINE_POINTER(name) decltype(&::name) name = nullptr;
@@ -15,13 +17,6 @@ namespace {
 constexpr const char* kTsk = MEROVIN_TSK_SONAME;
 constexpr const char* kEwf = MEROVIN_EWF_SONAME;
 
-template <class Pointer>
-bool Find(void* library, const char* name, Pointer& pointer, std::string& error) {
-  pointer = reinterpret_cast<Pointer>(dlsym(library, name));
-  if (pointer == nullptr && error.empty()) error = std::string("disk images: ") + name + " not found in its library";
-  return pointer != nullptr;
-}
-
 std::string Load() {
   // Opened for the rest of the process, never closed: the pointers stay good.
   void* const tsk = dlopen(kTsk, RTLD_NOW | RTLD_LOCAL);
@@ -32,8 +27,8 @@ std::string Load() {
   }
   std::string error;
   bool found = true;
-#define MEROVIN_FIND_TSK(name) found = found && Find(tsk, #name, name, error);
-#define MEROVIN_FIND_EWF(name) found = found && Find(ewf, #name, name, error);
+#define MEROVIN_FIND_TSK(name) found = found && Tovi::FindLoadedFunction(tsk, #name, name, "disk images", error);
+#define MEROVIN_FIND_EWF(name) found = found && Tovi::FindLoadedFunction(ewf, #name, name, "disk images", error);
   MEROVIN_TSK_FUNCTIONS(MEROVIN_FIND_TSK)
   MEROVIN_EWF_FUNCTIONS(MEROVIN_FIND_EWF)
 #undef MEROVIN_FIND_TSK
