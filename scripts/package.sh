@@ -19,6 +19,12 @@ rm -f "$build"/merovin_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/merovin_*_*.deb)
 dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+# The libraries opened on first use rather than linked, which
+# dpkg-shlibdeps cannot see, must be named in Depends by hand.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libtsk libewf libavformat libavcodec libavutil; do
+  grep -q "$lib" <<<"$depends" || { echo "Depends lacks $lib: $depends"; exit 1; }
+done
 
 step "lintian"
 lintian --fail-on error --tag-display-limit 0 "$deb"

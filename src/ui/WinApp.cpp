@@ -25,10 +25,14 @@ void TakeRequest(MainDlg& dialog, const OpenRequest& request) {
   dialog.raise();
   dialog.activateWindow();
   if (request.path) dialog.OpenPath(*request.path);
-  // The check's or timeline's window opens last, so it stands on top.
-  if (request.check) dialog.OnCheckDatabase();
-  if (request.timeline) dialog.OnTimeline();
-  if (request.follow) dialog.OnFollow();
+  // The check's or timeline's window opens once the raised main window is
+  // active, so that it stands on top.
+  if (!request.check && !request.timeline && !request.follow) return;
+  WhenActive::Run(dialog, [&dialog, request] {
+    if (request.check) dialog.OnCheckDatabase();
+    if (request.timeline) dialog.OnTimeline();
+    if (request.follow) dialog.OnFollow();
+  });
 }
 
 WinApp::WinApp() : WinApp(BaseLibrary{&Tovi::BasesInit, &Tovi::BasesRelease}) {}

@@ -3,10 +3,13 @@
 #include <QTest>
 #include <future>
 
+#include "ActiveWindow.h"
+#include "DemoDatabase.h"
 #include "GuiTest.h"
 #include "support/SchemaFixtures.h"
 #include "support/TempDir.h"
 #include "ui/SingleInstance.h"
+#include "ui/TimelineWindow.h"
 #include "ui/dialog/ReportListView.h"
 #include "ui/WinApp.h"
 
@@ -67,6 +70,18 @@ class SingleInstanceTest : public QObject {
     ui::TakeRequest(dialog, {schema, false, false, false});
     QCOMPARE(dialog.GetController().CurrentPath(), schema);
     QCOMPARE(dialog.ContentsList()->model()->rowCount(), 2);
+  }
+
+  void ARequestedTimelineOpensOnceTheWindowIsActive() {
+    TempDir dir;
+    const std::string schema = WriteDemoDatabase(dir, false);
+    TestDlg dialog;
+    ui::TakeRequest(dialog, {schema, false, true, false});
+    QCOMPARE(dialog.GetController().CurrentPath(), schema);
+    QVERIFY(!dialog.LastTimelineWindow());
+    ShowActive(dialog);
+    QVERIFY(QTest::qWaitFor([&dialog] { return dialog.LastTimelineWindow() != nullptr; }, 60000));
+    QVERIFY(QTest::qWaitFor([&dialog] { return !dialog.LastTimelineWindow()->IsReading(); }, 60000));
   }
 };
 
