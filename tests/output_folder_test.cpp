@@ -87,5 +87,33 @@ TEST(OutputFolder, PiecesOfEverySizeComeOutInOrderWithTheirHashes) {
   EXPECT_EQ(ReadText(dir.Join(std::string("out/") + footage::kSumsName)), sums);
 }
 
+// Files another writer wrote (the containers) are hashed as they lie, behind
+// the caller, and keep their places in SHA256SUMS; one that cannot be read
+// back is named with the reason and listed nowhere as written.
+TEST(OutputFolder, AdoptedFilesAreHashedAsTheyLieOrNamedWhenUnreadable) {
+  TempDir dir;
+  OutputFolder out;
+  std::string message;
+  ASSERT_EQ(out.Prepare(dir.Join("out"), dir.Join("db"), false, message), footage::ExportStatus::Done) << message;
+  const std::string container = Bytes(3 * WriteBehind::kPieceSize + 11, 1), raw = Bytes(5000, 2);
+  std::ofstream(dir.Join("out/a.mkv"), std::ios::binary) << container;
+  out.Adopt("a.mkv");
+  out.Adopt("gone.mkv");  // never written
+  ASSERT_TRUE(out.File("a.h264")->Write(raw.data(), raw.size()));
+  EXPECT_FALSE(out.Finish());
+
+  ASSERT_EQ(out.Files().size(), 3u);
+  const OutputFolder::Written& adopted = out.Files()[0];
+  EXPECT_EQ(adopted.name, "a.mkv");
+  EXPECT_TRUE(adopted.whole);
+  EXPECT_EQ(adopted.size, container.size());
+  EXPECT_EQ(adopted.sha256, footage::Sha256Hex(container.data(), container.size()));
+  EXPECT_EQ(out.Files()[1].name, "gone.mkv");
+  EXPECT_FALSE(out.Files()[1].whole);
+  EXPECT_EQ(out.Failure(), dir.Join("out/gone.mkv") + ": it could not be read back to hash it");
+  EXPECT_EQ(ReadText(dir.Join(std::string("out/") + footage::kSumsName)),
+            adopted.sha256 + "  a.mkv\n" + footage::Sha256Hex(raw.data(), raw.size()) + "  a.h264\n");
+}
+
 }  // namespace
 }  // namespace merovin::test

@@ -44,9 +44,14 @@ class ContainerWriter {
   // Writes the frame into its stream's container; returns the container's
   // file name, or "" when the frame could not go in (the report says why).
   virtual std::string Frame(const ContainerFrame& frame) = 0;
-  // Closes every container. Returns the names of the files written, in the
-  // order they were begun; adds a line to problems for each fault and to
-  // notes for what each container holds.
+  // Closes the container of the stream with this stem, once its last frame
+  // is written: a frame for it later stays out. Returns the file's name when
+  // one was written; adds a line to problems for each fault and to notes for
+  // what the container holds.
+  virtual std::optional<std::string> Close(const std::string& stem, std::vector<std::string>& problems,
+                                           std::vector<std::string>& notes) = 0;
+  // Closes every container still open, as Close does, in the order they were
+  // begun; returns the names of the files written.
   virtual std::vector<std::string> Finish(std::vector<std::string>& problems, std::vector<std::string>& notes) = 0;
 };
 

@@ -76,6 +76,7 @@ struct Track {
   AVFormatContext* format = nullptr;
   AVStream* stream = nullptr;
   bool failed = false;
+  bool closed = false;   // its end is written: no frame goes in any more
   bool created = false;  // the file exists: it is listed and hashed, whatever came after
   bool awaitKey = false;  // a frame was left out: the frames that refer to it stay out too
   std::string fault;
@@ -94,7 +95,7 @@ class AvContainerWriter : public ContainerWriter {
     av_log_set_level(AV_LOG_QUIET);
   }
   ~AvContainerWriter() override {
-    for (auto& track : tracks_) Close(*track);
+    for (auto& track : tracks_) CloseFile(*track);
     av_packet_free(&packet_);
   }
   AvContainerWriter(const AvContainerWriter&) = delete;
@@ -102,7 +103,7 @@ class AvContainerWriter : public ContainerWriter {
 
   std::string Frame(const ContainerFrame& frame) override {
     Track& track = TrackOf(frame);
-    if (track.failed || CodecOf(track.extension) == AV_CODEC_ID_NONE) return {};
+    if (track.failed || track.closed || CodecOf(track.extension) == AV_CODEC_ID_NONE) return {};
     if (frame.extension != track.extension) {
       ++track.otherCodec;
       return {};
@@ -151,50 +152,61 @@ class AvContainerWriter : public ContainerWriter {
     return track.name;
   }
 
+  std::optional<std::string> Close(const std::string& stem, std::vector<std::string>& problems,
+                                   std::vector<std::string>& notes) override {
+    const auto found = byStem_.find(stem);
+    if (found == byStem_.end()) return std::nullopt;
+    return CloseTrack(*found->second, problems, notes);
+  }
+
   std::vector<std::string> Finish(std::vector<std::string>& problems, std::vector<std::string>& notes) override {
     std::vector<std::string> written;
-    for (auto& owned : tracks_) {
-      Track& track = *owned;
-      if (CodecOf(track.extension) == AV_CODEC_ID_NONE) {
-        problems.push_back(track.stem + "." + track.extension +
-                           ": frames of a codec that no container here holds; no container written");
-        continue;
-      }
-      const bool begun = track.created;
-      if (begun && !track.failed) {
-        if (const int error = av_write_trailer(track.format); error < 0) Fail(track, AvError(error));
-      }
-      if (!Close(track) && !track.failed) Fail(track, "the file could not be written");
-      if (begun) written.push_back(track.name);
-      if (!track.fault.empty()) problems.push_back(track.name + ": " + track.fault);
-      if (!begun && !track.failed) {
-        problems.push_back(track.stem + "." + track.extension +
-                           ": no key frame with its parameter sets; no container written");
-        continue;
-      }
-      const auto left = [&](std::uint64_t count, const std::string& why) {
-        if (count > 0) problems.push_back(track.name + ": " + std::to_string(count) + " frames " + why + " are not in it");
-      };
-      left(track.beforeKey, "before the first key frame with its parameter sets");
-      left(track.outOfOrder, "whose time is not after the frame before (and those up to the next key frame)");
-      left(track.otherCodec, "of another codec");
-      if (track.longPauses > 0)
-        problems.push_back(track.name + ": " + std::to_string(track.longPauses) +
-                           " pauses longer than its time stamps can span; the frames after them play too early");
-      if (begun)
-        notes.push_back(track.name + ": " + std::to_string(track.frames) + " frames of " + track.stem + "." +
-                        track.extension + "; the first at " + UtcText(track.first) + " (" +
-                        std::to_string(track.first) + "), its creation time; each frame's time stamp is its chunk's "
-                        "time less that, in steps of " +
-                        (kind_ == ContainerKind::Mkv ? "1 ms" : "0.1 ms") +
-                        "; no audio, as the audio payloads name no codec (they stay in .audio.bin)");
-    }
-    tracks_.clear();
-    byStem_.clear();
+    for (auto& track : tracks_)
+      if (auto name = CloseTrack(*track, problems, notes)) written.push_back(std::move(*name));
     return written;
   }
 
  private:
+  // Writes the container's end and closes it; its name when the file was
+  // begun. A track is closed once: a frame for it later stays out.
+  std::optional<std::string> CloseTrack(Track& track, std::vector<std::string>& problems,
+                                        std::vector<std::string>& notes) {
+    if (track.closed) return std::nullopt;
+    track.closed = true;
+    if (CodecOf(track.extension) == AV_CODEC_ID_NONE) {
+      problems.push_back(track.stem + "." + track.extension +
+                         ": frames of a codec that no container here holds; no container written");
+      return std::nullopt;
+    }
+    const bool begun = track.created;
+    if (begun && !track.failed) {
+      if (const int error = av_write_trailer(track.format); error < 0) Fail(track, AvError(error));
+    }
+    if (!CloseFile(track) && !track.failed) Fail(track, "the file could not be written");
+    if (!track.fault.empty()) problems.push_back(track.name + ": " + track.fault);
+    if (!begun && !track.failed) {
+      problems.push_back(track.stem + "." + track.extension +
+                         ": no key frame with its parameter sets; no container written");
+      return std::nullopt;
+    }
+    const auto left = [&](std::uint64_t count, const std::string& why) {
+      if (count > 0) problems.push_back(track.name + ": " + std::to_string(count) + " frames " + why + " are not in it");
+    };
+    left(track.beforeKey, "before the first key frame with its parameter sets");
+    left(track.outOfOrder, "whose time is not after the frame before (and those up to the next key frame)");
+    left(track.otherCodec, "of another codec");
+    if (track.longPauses > 0)
+      problems.push_back(track.name + ": " + std::to_string(track.longPauses) +
+                         " pauses longer than its time stamps can span; the frames after them play too early");
+    if (!begun) return std::nullopt;
+    notes.push_back(track.name + ": " + std::to_string(track.frames) + " frames of " + track.stem + "." +
+                    track.extension + "; the first at " + UtcText(track.first) + " (" + std::to_string(track.first) +
+                    "), its creation time; each frame's time stamp is its chunk's time less that, in steps of " +
+                    (kind_ == ContainerKind::Mkv ? "1 ms" : "0.1 ms") +
+                    "; no audio, as the audio payloads name no codec (they stay in .audio.bin)");
+    return track.name;
+  }
+
   Track& TrackOf(const ContainerFrame& frame) {
     auto found = byStem_.find(frame.stem);
     if (found != byStem_.end()) return *found->second;
@@ -256,7 +268,7 @@ class AvContainerWriter : public ContainerWriter {
   }
 
   // Closes the file; false when it was open and a write failed.
-  static bool Close(Track& track) {
+  static bool CloseFile(Track& track) {
     if (!track.format) return true;
     bool ok = true;
     if (track.format->pb) ok = avio_closep(&track.format->pb) == 0;

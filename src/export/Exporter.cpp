@@ -59,6 +59,7 @@ struct Run {
   bool leadInOnly = false;
   std::unique_ptr<ContainerWriter> containers;  // when the request asks for them
   std::vector<std::uint8_t> frame;              // the frame being copied, for the container
+  std::string streamStem;                       // of the stream being walked
 
   bool Cancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
   void Tell(std::uint64_t done, bool always) {
@@ -71,6 +72,11 @@ struct Run {
   // "stream {GUID}, 0", after the type where there are several.
   std::string StreamPlace(const records::StreamKey& key) const {
     return (types ? db::TypeText(Type()) + " " : std::string()) + "stream " + FormatStreamId(key.guid, key.index);
+  }
+  // The output files' name before their extension: "{GUID}_0", with the
+  // type in front where there are several.
+  std::string Stem(const records::StreamKey& key) const {
+    return (types ? "type" + std::to_string(Type()) + "_" : std::string()) + StreamFileStem(key);
   }
   void Line(ManifestRow row) {
     row.type = Type();
@@ -288,7 +294,7 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key, s
   } dropBehind{file};
   const std::uint64_t size = file.Size();
   const std::int32_t lastNode = ReadBlockHeader(file).LastNodeOffset();
-  BlockExport exporter(run, file, size, lastNode, block, stream, relative, (run.types ? "type" + std::to_string(run.Type()) + "_" : std::string()) + StreamFileStem(key));
+  BlockExport exporter(run, file, size, lastNode, block, stream, relative, run.Stem(key));
   const db::DataFileDamage damage = db::WalkDataDamage(path, file, true, blockStart, blockEnd, &exporter);
   run.log.sources.push_back(DescribeSource(path, relative, sourceHash.get()));
 
@@ -306,14 +312,21 @@ void ExportBlock(Run& run, std::uint32_t block, const records::StreamKey& key, s
   for (const db::DamagedRange& range : damage.ranges) AddDamage(run, stream, relative, block, range);
 }
 
-// Closes the containers; each joins the files written, hashed as it lies.
-bool FinishContainers(Run& run) {
-  if (!run.containers) return true;
-  bool ok = true;
+// A stream's container is closed as soon as its last block is walked: its
+// muxer writes the file's head last, so its hash can only begin then, and it
+// is taken while the next stream is walked.
+void CloseContainer(Run& run) {
+  if (!run.containers || run.streamStem.empty()) return;
+  if (auto name = run.containers->Close(run.streamStem, run.log.problems, run.log.containerNotes))
+    run.out.Adopt(*name);
+}
+
+// Closes the containers still open; each joins the files written.
+void FinishContainers(Run& run) {
+  if (!run.containers) return;
   for (const std::string& name : run.containers->Finish(run.log.problems, run.log.containerNotes))
-    ok = run.out.Adopt(name) && ok;
+    run.out.Adopt(name);
   run.containers.reset();
-  return ok;
 }
 
 constexpr auto Fail = &Refusal<ExportSummary, ExportStatus>;
@@ -434,6 +447,8 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
     const Item& item = items[i];
     run.database = item.database;
     if (item.first) {
+      CloseContainer(run);
+      run.streamStem = run.Stem(item.job->key);
       for (const std::string& problem : item.job->problems) run.Problem(run.StreamPlace(item.job->key), problem);
       if (!item.lead->missing.empty()) {
         run.Problem(run.StreamPlace(item.job->key), item.lead->missing);
@@ -461,7 +476,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
     });
   Tovi::RunOrdered(items.size(), ahead ? workers : 1, hashing, walking, order);
   ExportSummary& summary = run.summary;
-  bool ok = FinishContainers(run);
+  FinishContainers(run);
   summary.problems = run.log.problems.size();
   if (run.Cancelled()) summary.status = ExportStatus::Cancelled;
   if (summary.chunksExported + summary.chunksSkipped + summary.damagedRanges == 0 && !run.Cancelled() &&
@@ -473,7 +488,7 @@ ExportSummary ExportFootage(const ExportRequest& request, const ProgressFn& prog
     out.RemoveIfUnused();
     return Fail(ExportStatus::NothingMatches, "no chunk of the database matches");
   }
-  ok = !run.writeFailed && out.CloseAll() && ok;
+  bool ok = !run.writeFailed && out.CloseAll();
   ok = ok && out.WriteText(kReportName, ReportText(request, run.log, summary, out.Files()));
   ok = out.Finish() && ok;
   // Only what was written whole is named as written.

@@ -186,15 +186,26 @@ bool OutputFolder::WriteText(const std::string& name, const std::string& text) {
   return file && file->Write(text.data(), text.size());
 }
 
-bool OutputFolder::Adopt(const std::string& name) {
-  const std::optional<FileHash> hash = HashFile(dir_ + "/" + name);
-  if (!hash) return false;
-  written_.push_back({name, hash->size, hash->sha256});
-  return true;
+void OutputFolder::Adopt(const std::string& name) {
+  written_.push_back({name, 0, "", true});
+  adopted_.emplace_back(written_.size() - 1,
+                        std::async(std::launch::async, [path = dir_ + "/" + name] { return HashFile(path); }));
 }
 
 bool OutputFolder::CloseAll() {
   bool ok = true;
+  for (auto& [index, hashing] : adopted_) {
+    Written& file = written_[index];
+    const std::optional<FileHash> hash = hashing.get();
+    if (hash) {
+      file.size = hash->size, file.sha256 = hash->sha256;
+    } else {
+      file.whole = false;
+      NoteFailure(file.name, "it could not be read back to hash it");
+      ok = false;
+    }
+  }
+  adopted_.clear();
   for (const std::string& name : order_) {
     auto it = open_.find(name);
     if (it == open_.end()) continue;
@@ -227,8 +238,11 @@ bool OutputFolder::Finish() {
 }
 
 void OutputFolder::NoteFailure(const std::string& name, int error) {
-  if (failure_.empty())
-    failure_ = (fs::path(dir_) / name).string() + ": " + (error ? std::strerror(error) : "the write failed");
+  NoteFailure(name, error ? std::strerror(error) : "the write failed");
+}
+
+void OutputFolder::NoteFailure(const std::string& name, const std::string& why) {
+  if (failure_.empty()) failure_ = (fs::path(dir_) / name).string() + ": " + why;
 }
 
 void OutputFolder::RemoveIfUnused() {

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -125,9 +127,10 @@ class OutputFolder {
   OutputFile* File(const std::string& name);
   bool WriteText(const std::string& name, const std::string& text);
   // A file of the folder that another writer wrote and closed: it joins
-  // Files() (and so SHA256SUMS), hashed as it lies; false when it cannot be
-  // read.
-  bool Adopt(const std::string& name);
+  // Files() (and so SHA256SUMS), hashed as it lies on a thread of its own
+  // while the export goes on. CloseAll waits for the hash; a file that
+  // cannot be read is a failure there.
+  void Adopt(const std::string& name);
   // Closes every file and writes SHA256SUMS over them; false when any
   // failed.
   bool Finish();
@@ -158,10 +161,13 @@ class OutputFolder {
   std::vector<std::string> order_;
   std::map<std::string, std::unique_ptr<OutputFile>> open_;
   std::vector<Written> written_;
+  // Adopted files being hashed: their places in written_, and their hashes.
+  std::vector<std::pair<std::size_t, std::future<std::optional<FileHash>>>> adopted_;
   std::unique_ptr<WriteBehind> behind_;  // started with the first file
   std::string failure_;
   bool sumsWritten_ = false;
   void NoteFailure(const std::string& name, int error);
+  void NoteFailure(const std::string& name, const std::string& why);
 };
 
 }  // namespace merovin::footage
