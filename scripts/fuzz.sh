@@ -13,6 +13,7 @@ export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0${LSA
 target=${1:-all}
 seconds=${2:-60}
 scripts/install-deps.sh
+source scripts/build-cache.sh
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh lintian desktop-file-utils appstream man-db
+source scripts/build-cache.sh
 
 build=build/release
 step() { echo "== package: $*"; }

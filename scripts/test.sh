@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+source scripts/build-cache.sh
 
 jobs=$(nproc)
 for preset in default asan; do

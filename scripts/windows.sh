@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 scripts/install-deps.sh g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine64 zip unzip
+source scripts/build-cache.sh
 
 deps=$top/build/windows-deps
 step() { echo "== windows: $*"; }
