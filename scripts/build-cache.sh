@@ -9,4 +9,6 @@ if [[ "${MEROVIN_CCACHE:-1}" != 0 ]] && command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
   # The default, asan, fuzz, release and windows builds together.
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-16G}
+  # Where no home is set (some CI runners), the cache still has its place.
+  [[ -n "${HOME:-}${XDG_CACHE_HOME:-}${CCACHE_DIR:-}" ]] || export CCACHE_DIR=/var/cache/merovin-ccache
 fi
