@@ -3,6 +3,7 @@
 // the database is never written.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include "export/Sha256.h"
 #include "mkdb/Database.h"
 #include "report/Markup.h"
+#include "report/Report.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 
@@ -145,6 +147,10 @@ TEST_F(ReportCli, GivesTheExportsSumsHashAndWhetherItStillVerifies) {
   const std::string b = ReadText(out.Join("b.html"));
   EXPECT_TRUE(Holds(b, "NO: 1 files differ"));
   EXPECT_TRUE(Holds(bad.out, "does NOT verify")) << bad.out;
+
+  // Cancelled, it stops at the first file rather than hashing every one.
+  const std::atomic<bool> cancelled{true};
+  EXPECT_LE(report::ReadExport(dir, &cancelled).files.size(), 1u);
 }
 
 }  // namespace

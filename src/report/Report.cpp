@@ -1,9 +1,11 @@
 #include "report/Report.h"
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <sstream>
 
+#include "base/OrderedPool.h"
 #include "base/Separator.h"
 #include "export/Export.h"
 #include "export/Sha256.h"
@@ -19,8 +21,8 @@ constexpr std::size_t kHashPiece = 1 << 20;
 constexpr int kMaxDepth = 16;
 
 // The hash of what a reader gives, read in bounded pieces; empty and why in
-// error when it stops short of the size.
-std::string HashReader(const source::Reader& reader, std::string& error) {
+// error when it stops short of the size or is cancelled.
+std::string HashReader(const source::Reader& reader, std::string& error, const std::atomic<bool>* cancel) {
   footage::Sha256 hash;
   std::vector<std::uint8_t> piece(kHashPiece);
   const std::uint64_t size = reader.Size();
@@ -32,13 +34,18 @@ std::string HashReader(const source::Reader& reader, std::string& error) {
       error = "could not be read past byte " + std::to_string(at);
       return {};
     }
+    if (cancel && cancel->load(std::memory_order_relaxed)) {
+      error = "cancelled";
+      return {};
+    }
     hash.Update(piece.data(), n);
     at += n;
   }
   return hash.HexDigest();
 }
 
-FileEntry Describe(const std::string& path, std::string shown, const source::Source* host) {
+FileEntry Describe(const std::string& path, std::string shown, const source::Source* host,
+                   const std::atomic<bool>* cancel) {
   FileEntry entry;
   entry.path = std::move(shown);
   const source::EntryStat stat = host ? host->Stat(path) : source::Stat(path);
@@ -52,7 +59,7 @@ FileEntry Describe(const std::string& path, std::string shown, const source::Sou
     return entry;
   }
   entry.size = reader->Size();
-  entry.sha256 = HashReader(*reader, entry.error);
+  entry.sha256 = HashReader(*reader, entry.error, cancel);
   return entry;
 }
 
@@ -149,19 +156,23 @@ SourceInfo DescribeSource(const std::string& root, const GatherOptions& options)
   const source::HostSource host;
   for (const std::string& segment : segments) {
     if (Cancelled(options)) return info;
-    info.segments.push_back(Describe(segment, segment, &host));
+    info.segments.push_back(Describe(segment, segment, &host, options.cancel));
     step();
   }
   if (!info.segments.empty()) info.image = info.segments.front();
-  for (const auto& [path, shown] : files) {
-    if (Cancelled(options)) return info;
-    info.files.push_back(Describe(path, shown, nullptr));
-    step();
-  }
+  // Several files are hashed at once, taken in the listing's order.
+  Tovi::RunOrdered(
+      files.size(), options.jobs, [&](std::size_t i) { return Describe(files[i].first, files[i].second, nullptr, options.cancel); },
+      [&](std::size_t, FileEntry&& entry) {
+        if (Cancelled(options)) return false;
+        info.files.push_back(std::move(entry));
+        step();
+        return true;
+      });
   return info;
 }
 
-ExportInfo ReadExport(const std::string& folder) {
+ExportInfo ReadExport(const std::string& folder, const std::atomic<bool>* cancel) {
   ExportInfo info;
   info.folder = folder;
   if (std::unique_ptr<source::Reader> manifest = source::Open(JoinPath(folder, footage::kManifestName))) {
@@ -199,8 +210,10 @@ ExportInfo ReadExport(const std::string& folder) {
   info.sumsSha256 = whole->sha256;
   for (const auto& [hash, name] : sums) {
     info.files.push_back(name);
-    const std::optional<footage::FileHash> now = footage::HashFile(JoinPath(folder, name));
-    if (!now || now->sha256 != hash) info.mismatches.push_back(name);
+    std::string error;
+    const std::unique_ptr<source::Reader> file = source::Open(JoinPath(folder, name), &error);
+    if (!file || HashReader(*file, error, cancel) != hash) info.mismatches.push_back(name);
+    if (cancel && cancel->load(std::memory_order_relaxed)) break;
   }
   return info;
 }
@@ -232,6 +245,11 @@ Report Gather(const db::Tree& tree, const GatherOptions& options) {
   r.madeAt = std::chrono::duration_cast<std::chrono::microseconds>(
                  std::chrono::system_clock::now().time_since_epoch())
                  .count();
+  // The export's files are hashed again beside the database's own.
+  std::future<ExportInfo> exported;
+  if (options.exportFolder)
+    exported = std::async(std::launch::async,
+                          [folder = *options.exportFolder, &options] { return ReadExport(folder, options.cancel); });
   r.source = DescribeSource(tree.root, options);
   if (Cancelled(options)) return r;
   for (const db::Database& type : tree.types) r.types.push_back(&type);
@@ -266,7 +284,7 @@ Report Gather(const db::Tree& tree, const GatherOptions& options) {
     r.streams.push_back(TimesOf(stream));
     r.lanes.push_back(timeline::MakeLane(stream));
   }
-  if (options.exportFolder) r.exported = ReadExport(*options.exportFolder);
+  if (exported.valid()) r.exported = exported.get();
   return r;
 }
 

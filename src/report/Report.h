@@ -123,7 +123,7 @@ Report Gather(const db::Tree& tree, const GatherOptions& options);
 // Each step of gathering on its own, for the tests and for callers that
 // need one part.
 SourceInfo DescribeSource(const std::string& root, const GatherOptions& options = {});
-ExportInfo ReadExport(const std::string& folder);
+ExportInfo ReadExport(const std::string& folder, const std::atomic<bool>* cancel = nullptr);
 StreamTimes TimesOf(const timeline::StreamTimeline& stream);
 
 // "merovin-cli report 'a b' x.html": arguments joined by spaces, each one
