@@ -14,16 +14,10 @@
 
 #include "database/Database.h"
 #include "kinds/FileKinds.h"
-#include "mkdb/Cli.h"
 #include "mkdb/Database.h"
 #include "support/CliRun.h"
+#include "support/RecorderChild.h"
 #include "support/TempDir.h"
-
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace merovin::test {
 namespace {
@@ -116,14 +110,8 @@ std::string IdText(std::uint32_t id) {
 TEST(Diff, ACopyTakenWhileRecordingAgainstTheEndMatchesTheRecordersLog) {
   TempDir dir;
   const std::string root = dir.Join("live"), copy = dir.Join("copy"), log = dir.Join("record.jsonl");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const char* argv[] = {"merovin-mkdb", "--record", root.c_str(), "--streams", "2", "--fps", "50",
-                          "--block-seconds", "0.2", "--ring", "8", "--log", log.c_str()};
-    std::ostringstream out, err;
-    _exit(mkdb::RunMkdb(static_cast<int>(std::size(argv)), argv, out, err));
-  }
+  RecorderChild recorder(root, {"--streams", "2", "--fps", "50", "--block-seconds", "0.2", "--ring", "8", "--log", log});
+  ASSERT_TRUE(recorder.Started());
   // The copy is taken once the ring is full: every block opened after it
   // reuses a slot.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -138,10 +126,7 @@ TEST(Diff, ACopyTakenWhileRecordingAgainstTheEndMatchesTheRecordersLog) {
   std::filesystem::copy(root, copy, std::filesystem::copy_options::recursive);
   const std::size_t afterCopy = LogEvents(log).size();
   std::this_thread::sleep_for(std::chrono::milliseconds(350));
-  ASSERT_EQ(kill(child, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(recorder.Stop(), 0);
 
   const CliRun r = RunCliIn({"diff", copy, root, "--format", "json"});
   ASSERT_EQ(r.status, 1) << r.out << r.err;

@@ -12,13 +12,8 @@
 #include "check/Checker.h"
 #include "database/Database.h"
 #include "mkdb/Cli.h"
+#include "support/RecorderChild.h"
 #include "support/TempDir.h"
-
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace merovin::test {
 namespace {
@@ -91,22 +86,15 @@ TEST(LiveRecording, RefusesAFolderThatHoldsADatabaseAndBadOptions) {
 TEST(LiveRecording, ChecksWhileItWritesFindNoFaultAndTheStoppedDatabaseIsClean) {
   TempDir dir;
   const std::string log = dir.Join("record.jsonl");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0)
-    _exit(RunRecorder({"--record", dir.Path(), "--streams", "2", "--fps", "50", "--block-seconds", "0.25", "--ring",
-                       "4", "--log", log}));
+  RecorderChild recorder(dir.Path(), {"--streams", "2", "--fps", "50", "--block-seconds", "0.25", "--ring", "4", "--log", log});
+  ASSERT_TRUE(recorder.Started());
   Tally during;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
   while (std::chrono::steady_clock::now() < until) {
     CheckOnce(dir.Path(), during);
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
   }
-  ASSERT_EQ(kill(child, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(recorder.Stop(), 0);
 
   EXPECT_GT(during.checks, 10);
   EXPECT_TRUE(during.faults.empty()) << during.faults.size() << " faults in " << during.checks << " checks:\n"

@@ -11,18 +11,12 @@
 
 #include "database/Database.h"
 #include "live/Follow.h"
-#include "mkdb/Cli.h"
 #include "mkdb/Database.h"
 #include "records/ValueForms.h"
 #include "support/CliRun.h"
+#include "support/RecorderChild.h"
 #include "support/TempDir.h"
 #include "views/ChunkWalk.h"
-
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace merovin::test {
 namespace {
@@ -108,20 +102,12 @@ TEST(Follow, WatchTakesItsOptions) {
 TEST(Follow, WatchReportsEveryChunkOfTheRecordingOnce) {
   TempDir dir;
   const std::string root = dir.Join("live");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    const char* argv[] = {"merovin-mkdb", "--record", root.c_str(), "--streams", "2", "--fps", "50",
-                          "--block-seconds", "0.25", "--ring", "4", "--duration", "2.2"};
-    std::ostringstream out, err;
-    _exit(mkdb::RunMkdb(static_cast<int>(std::size(argv)), argv, out, err));
-  }
+  RecorderChild recorder(root, {"--streams", "2", "--fps", "50", "--block-seconds", "0.25", "--ring", "4", "--duration", "2.2"},
+                         std::chrono::milliseconds(150));
+  ASSERT_TRUE(recorder.Started());
   // Follows until well after the recorder has stopped.
   const CliRun r = RunCliIn({"watch", root, "--duration", "3"});
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(recorder.Wait(), 0);
   ASSERT_EQ(r.status, 0) << r.err;
 
   Chunks seen;
