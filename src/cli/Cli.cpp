@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <iostream>
+#include <utility>
 
 #include "app/Controller.h"
 #include "app/FileFacts.h"
@@ -114,24 +116,35 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   CLI::App app{"Shows the files of a video recorder's database as two tables.", kProgram};
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1);
+  // Progress only for a person watching the terminal, never into a file.
+  const bool watched = &err == &std::cerr && ::isatty(STDERR_FILENO);
   ShowOptions options;
   AddShowCommand(app, options);
   ExportOptions exportOptions;
-  CLI::App* exportCommand = AddExportCommand(app, exportOptions);
   CheckOptions checkOptions;
-  const CLI::App* check = AddCheckCommand(app, checkOptions);
   TimelineArgs timelineArgs;
-  const CLI::App* timelineCommand = AddTimelineCommand(app, timelineArgs);
   ImagesOptions imagesOptions;
-  const CLI::App* imagesCommand = AddImagesCommand(app, imagesOptions);
   DiffOptions diffOptions;
-  const CLI::App* diffCommand = AddDiffCommand(app, diffOptions);
   WatchOptions watchOptions;
-  const CLI::App* watchCommand = AddWatchCommand(app, watchOptions);
   RecoverOptions recoverOptions;
-  const CLI::App* recoverCommand = AddRecoverCommand(app, recoverOptions);
   ReportOptions reportOptions;
-  const CLI::App* reportCommand = AddReportCommand(app, reportOptions);
+  // Each command with what runs it, added in the order --help lists them.
+  const std::pair<const CLI::App*, std::function<int()>> commands[] = {
+      {AddExportCommand(app, exportOptions), [&] { return RunExport(exportOptions, out, err, watched); }},
+      {AddCheckCommand(app, checkOptions), [&] { return RunCheck(checkOptions, out, err, watched); }},
+      {AddTimelineCommand(app, timelineArgs), [&] { return RunTimeline(timelineArgs, out, err); }},
+      {AddImagesCommand(app, imagesOptions), [&] { return RunImages(imagesOptions, out, err, watched); }},
+      {AddDiffCommand(app, diffOptions), [&] { return RunDiff(diffOptions, out, err); }},
+      {AddWatchCommand(app, watchOptions), [&] { return RunWatch(watchOptions, out, err); }},
+      {AddRecoverCommand(app, recoverOptions), [&] { return RunRecover(recoverOptions, out, err, watched); }},
+      {AddReportCommand(app, reportOptions),
+       [&] {
+         reportOptions.version = kVersion;
+         reportOptions.args.assign(1, kProgram);
+         reportOptions.args.insert(reportOptions.args.end(), args.begin(), args.end());
+         return RunReport(reportOptions, out, err);
+       }},
+  };
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -140,23 +153,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // --help and --version end here too, successfully.
     return app.exit(e, out, err) == 0 ? kExitShown : kExitBadUsage;
   }
-  if (exportCommand->parsed())
-    return RunExport(exportOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
-  // Progress only for a person watching the terminal, never into a file.
-  if (check->parsed()) return RunCheck(checkOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
-  if (timelineCommand->parsed()) return RunTimeline(timelineArgs, out, err);
-  if (diffCommand->parsed()) return RunDiff(diffOptions, out, err);
-  if (watchCommand->parsed()) return RunWatch(watchOptions, out, err);
-  if (recoverCommand->parsed())
-    return RunRecover(recoverOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
-  if (reportCommand->parsed()) {
-    reportOptions.version = kVersion;
-    reportOptions.args.assign(1, kProgram);
-    reportOptions.args.insert(reportOptions.args.end(), args.begin(), args.end());
-    return RunReport(reportOptions, out, err);
-  }
-  if (imagesCommand->parsed())
-    return RunImages(imagesOptions, out, err, &err == &std::cerr && ::isatty(STDERR_FILENO));
+  for (const auto& [command, run] : commands)
+    if (command->parsed()) return run();
   return Show(options, out, err);
 }
 
