@@ -4,14 +4,12 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "check/Checker.h"
 #include "database/Database.h"
-#include "mkdb/Cli.h"
 #include "support/RecorderChild.h"
 #include "support/TempDir.h"
 
@@ -47,18 +45,11 @@ std::vector<std::string> LogLines(const std::string& path, const std::string& ev
   return lines;
 }
 
-int RunRecorder(const std::vector<std::string>& args) {
-  std::vector<const char*> argv{"merovin-mkdb"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  return mkdb::RunMkdb(static_cast<int>(argv.size()), argv.data(), out, err);
-}
-
 TEST(LiveRecording, RecordsForItsDurationAndLeavesACleanDatabase) {
   TempDir dir;
   const std::string log = dir.Join("record.jsonl");
-  ASSERT_EQ(RunRecorder({"--record", dir.Path(), "--streams", "3", "--fps", "100", "--block-seconds", "0.1",
-                         "--ring", "5", "--duration", "0.6", "--log", log}),
+  ASSERT_EQ(RunRecorder(dir.Path(), {"--streams", "3", "--fps", "100", "--block-seconds", "0.1", "--ring", "5",
+                                     "--duration", "0.6", "--log", log}),
             0);
   Tally after;
   CheckOnce(dir.Path(), after);
@@ -74,9 +65,9 @@ TEST(LiveRecording, RecordsForItsDurationAndLeavesACleanDatabase) {
 TEST(LiveRecording, RefusesAFolderThatHoldsADatabaseAndBadOptions) {
   TempDir dir;
   dir.MakeDir("Database");
-  EXPECT_EQ(RunRecorder({"--record", dir.Path(), "--duration", "0.1"}), 1);
-  EXPECT_EQ(RunRecorder({"--record", dir.Join("other"), "--streams", "4", "--ring", "4"}), 2);
-  EXPECT_EQ(RunRecorder({"--record", dir.Join("other"), "--fps", "0"}), 2);
+  EXPECT_EQ(RunRecorder(dir.Path(), {"--duration", "0.1"}), 1);
+  EXPECT_EQ(RunRecorder(dir.Join("other"), {"--streams", "4", "--ring", "4"}), 2);
+  EXPECT_EQ(RunRecorder(dir.Join("other"), {"--fps", "0"}), 2);
 }
 
 #ifndef _WIN32

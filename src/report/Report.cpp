@@ -161,14 +161,13 @@ SourceInfo DescribeSource(const std::string& root, const GatherOptions& options)
   }
   if (!info.segments.empty()) info.image = info.segments.front();
   // Several files are hashed at once, taken in the listing's order.
-  Tovi::RunOrdered(
-      files.size(), options.jobs, [&](std::size_t i) { return Describe(files[i].first, files[i].second, nullptr, options.cancel); },
-      [&](std::size_t, FileEntry&& entry) {
-        if (Cancelled(options)) return false;
-        info.files.push_back(std::move(entry));
-        step();
-        return true;
-      });
+  const auto describe = [&](std::size_t i) { return Describe(files[i].first, files[i].second, nullptr, options.cancel); };
+  Tovi::RunOrdered(files.size(), options.jobs, describe, [&](std::size_t, FileEntry&& entry) {
+    if (Cancelled(options)) return false;
+    info.files.push_back(std::move(entry));
+    step();
+    return true;
+  });
   return info;
 }
 

@@ -1,18 +1,26 @@
 #pragma once
-// merovin-mkdb --record writing in a child process of the test, while the
-// test reads what it writes. POSIX only: the child is forked.
-#ifndef _WIN32
-#include <sys/types.h>
-
-#include <chrono>
+// merovin-mkdb --record for the live tests: run in the test's own process,
+// or writing in a child process while the test reads what it writes.
 #include <string>
 #include <vector>
 
 namespace merovin::test {
 
+// Runs "merovin-mkdb --record ROOT OPTIONS..." until it ends; its exit status.
+int RunRecorder(const std::string& root, const std::vector<std::string>& options);
+
+}  // namespace merovin::test
+
+#ifndef _WIN32  // the child is forked
+#include <sys/types.h>
+
+#include <chrono>
+
+namespace merovin::test {
+
 class RecorderChild {
  public:
-  // Starts "merovin-mkdb --record ROOT OPTIONS..." after a pause of delay.
+  // Starts the recorder as RunRecorder does, after a pause of delay.
   RecorderChild(const std::string& root, const std::vector<std::string>& options,
                 std::chrono::milliseconds delay = std::chrono::milliseconds(0));
   // Stops a recorder still running, so that no test leaves one behind.
